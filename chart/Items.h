@@ -1,0 +1,155 @@
+// The chart's items: the record of one drawing command, its kind codes and coordinate modes, and
+// the growable container a chart keeps them in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "base/KVB_kvbbase.h"
+#include "platform/graphics/Graphics.h"
+
+namespace kvb {
+
+// =======================================================================================
+// [SECTION] Chart items
+
+// A Pascal-style short string of at most 17 characters: a length byte, then the characters.
+// Kept inline in the item so that items hold no owned memory.
+struct TqxShortText {
+    static constexpr std::size_t MaxLength = 17;
+    Byte Length = 0;
+    char Chars[MaxLength] = {};
+
+    // Longer texts are cut to the first 17 characters.
+    void Assign(std::string_view text) noexcept;
+    std::string_view View() const noexcept { return {Chars, Length <= MaxLength ? Length : MaxLength}; }
+    std::string Str() const { return std::string(View()); }
+};
+
+// One drawing command. A plain record: no owned data, so containers grow, copy and share as raw
+// memory. The field order is part of the control's interface (the item event receives it).
+struct TqxChartItem {
+    double X = 0, Y = 0;
+    double X2 = 0, Y2 = 0;
+    TColor Color = 0;
+    TColor FillColor = 0;
+    TColor FrameColor1 = 0;
+    TColor FrameColor2 = 0;
+    TPenStyle PenStyle = psSolid;
+    Integer DataTag = 0;
+    // Pen width; for the two text kinds the text index (1 … 50 a long-text entry, else ShortText).
+    Integer LineWidth = 0;
+    Byte ItemClass = 0;
+    Byte ItemKind = 0;
+    Integer Layer = 0;
+    bool Hollow = false;
+    TFrameStyle FrameStyle = fsNone;
+    TqxShortText ShortText;
+    Integer IntParam1 = 0;
+    Integer IntParam2 = 0;
+    Integer IntParam3 = 0;
+    Byte CoordMode = 0;
+};
+static_assert(std::is_trivially_copyable_v<TqxChartItem>);
+
+// The kind codes of TqxChartItem::ItemKind. Codes 0, 10 and 11 draw nothing.
+enum TqxItemKind : Byte {
+    ikNone = 0,
+    ikMark = 1,            // X,Y; IntParam3 symbol
+    ikLine = 2,            // X,Y to X2,Y2
+    ikLineTo = 3,          // from the pen to X,Y, joined into polylines
+    ikRectangle = 4,       // corners X,Y and X2,Y2; Hollow
+    ikFramedBox = 5,       // corners; FrameStyle, FrameColor1, FrameColor2
+    ikBar3D = 6,           // world corners; IntParam1 angle (degrees), IntParam2 depth (pixels)
+    ikText = 7,            // anchor X,Y; text index in LineWidth; IntParam1..3 size, background, alignment
+    ikMoveTo = 8,          // moves the pen to X,Y
+    ikEllipse = 9,         // world centre X,Y, radii X2,Y2; Hollow
+    ikUnused10 = 10,
+    ikUnused11 = 11,
+    ikMoveRelative = 12,   // moves the pen by the pixel offset X,Y
+    ikLineRelative = 13,   // a line from the pen by the pixel offset X,Y
+    ikArrow = 14,          // X,Y to X2,Y2 with a head at the end; IntParam1 head length; Hollow
+    ikDoubleArrow = 15,    // as ikArrow with heads at both ends
+    ikOffsetText = 16,     // world anchor X,Y plus pixel offset X2,Y2; as ikText
+    ikPixelBox = 17,       // world centre X,Y; IntParam1/IntParam2 half width/height in pixels
+    ikErrorBarMark = 18,   // world X,Y; X2 lower, Y2 upper error; IntParam1 orientation, IntParam3 symbol
+    ikShiftedLine = 19,    // world X,Y to X2,Y2 moved by IntParam1, IntParam2 pixels
+    ikArc = 20,            // world centre X,Y, radii X2,Y2; IntParam1/2 angles in 1e-8 radian
+    ikPixelVector = 21,    // world start X,Y, pixel vector X2,Y2
+    ikVertLine = 22,       // X over the chart area's height
+    ikHorizLine = 23,      // Y over the chart area's width
+    ikPlusMark = 24,       // box centre and half sizes (modes 0 and 2) or pixel corners (mode 1)
+};
+
+// TqxChartItem::CoordMode: which coordinates are world values of the item's layer and which are
+// pixel positions from the chart area's top-left corner. Data items always use qcmWorld.
+enum TqxCoordMode : Byte {
+    qcmWorld = 0,        // everything world
+    qcmPixel = 1,        // everything pixel
+    qcmWorldPixel = 2,   // first point world, second pixel (one-point kinds: world)
+    qcmPixelWorld = 3,   // first point pixel, second world (one-point kinds: pixel)
+    qcmPixelXWorldY = 4, // x pixel, y world
+    qcmWorldXPixelY = 5, // x world, y pixel
+};
+
+// A growable array of items with its count. Capacity grows only in the steps the chart asks for
+// and every entry a caller can reach has been written in full; the memory behind it may be
+// reserved further ahead, so that growing a large container does not copy it again and again.
+class TQxItemContainer {
+public:
+    TQxItemContainer() noexcept = default;
+    ~TQxItemContainer();
+    TQxItemContainer(const TQxItemContainer&) = delete;
+    TQxItemContainer& operator=(const TQxItemContainer&) = delete;
+
+    Integer Count() const noexcept { return count_; }
+    Integer Capacity() const noexcept { return capacity_; }
+    std::span<const TqxChartItem> Items() const noexcept {
+        return {items_, static_cast<std::size_t>(count_)};
+    }
+    // The item at index (0 … Count−1), or nullptr.
+    const TqxChartItem* Item(Integer index) const noexcept {
+        return index >= 0 && index < count_ ? items_ + index : nullptr;
+    }
+
+    // Raises the capacity by step (> 0). When the memory cannot be had, raises EOutOfMemory and
+    // leaves the container exactly as it was.
+    void Grow(Integer step);
+    // Appends a zeroed item, growing by step when full, and returns it for filling; the item
+    // counts once Commit is called, so a failure in between leaves nothing half added.
+    TqxChartItem& Prepare(Integer step) {
+        if (count_ == capacity_) Grow(step);
+        TqxChartItem& item = items_[count_];
+        // A copy of a blank record compiles to a few wide stores; assigning TqxChartItem{}
+        // becomes a string store whose start-up cost dominates a 104-byte record.
+        std::memcpy(static_cast<void*>(&item), &kBlank, sizeof item);
+        return item;
+    }
+    void Commit() noexcept { ++count_; }
+    // Count and capacity 0; the memory is released (a block of up to 256 KiB is kept for reuse).
+    void Clear() noexcept;
+
+private:
+    static constexpr TqxChartItem kBlank{};
+    // Gives the memory back, whichever way it was obtained.
+    void Release() noexcept;
+
+    TqxChartItem* items_ = nullptr;
+    Integer count_ = 0;
+    Integer capacity_ = 0;
+    std::size_t reserved_ = 0;  // entries the memory block holds
+    std::size_t mappedBytes_ = 0;  // size of the page mapping behind items_, 0 for heap memory
+};
+
+namespace plotix_testing {
+// Lets `successes` more container allocations succeed and makes the one after them fail as if
+// the heap were exhausted; negative switches this off. For tests of the out-of-memory path.
+void FailAllocationAfter(int successes) noexcept;
+}  // namespace plotix_testing
+
+}  // namespace kvb
