@@ -21,6 +21,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/codecs/Png.h"
+#include "support/Fonts.h"
 
 namespace kvb::test {
 
@@ -142,7 +143,10 @@ inline ::testing::AssertionResult CompareWithGolden(const TBitmap& actual, const
             result << "\n  size: golden " << expected.Width() << " x " << expected.Height() << ", actual "
                    << actual.Width() << " x " << actual.Height();
         if (differing > 0) result << "\n  " << differing << " pixels differ, " << first;
-        return result << "\n  actual: " << actualFile.string() << "\n  diff:   " << diffFile.string();
+        result << "\n  actual: " << actualFile.string() << "\n  diff:   " << diffFile.string();
+        // Golden images are drawn with the DejaVu faces; a missing one is the likeliest cause.
+        if (const ::testing::AssertionResult fonts = FontFacesInstalled(); !fonts) result << "\n  " << fonts.message();
+        return result;
     } catch (const Exception& e) {
         return ::testing::AssertionFailure() << "golden image " << golden.string() << ": " << e.Message();
     } catch (const std::filesystem::filesystem_error& e) {

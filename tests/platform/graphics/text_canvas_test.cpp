@@ -231,6 +231,7 @@ TEST(CanvasText, CachedGlyphsAreNotRasterisedAgain) {
 // The families, sizes, styles and colours labels use, composed in one picture that pins the
 // rendering of DejaVu.
 TEST(CanvasText, GoldenSampleOfFontsAndStyles) {
+    ASSERT_TRUE(test::FontFacesInstalled());
     Picture p(200, 172, clBtnFace);
     TCanvas* c = p.c;
     c->Brush()->SetStyle(bsClear);

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/text/FontFace.h"
+#include "support/Fonts.h"
 
 namespace kvb {
 namespace {
@@ -36,6 +37,7 @@ TEST(FontResolution, FrameworkAndUnknownNamesMapToInstalledFamilies) {
 }
 
 TEST(FontResolution, RealStyledFacesWhenInstalledSyntheticOtherwise) {
+    ASSERT_TRUE(test::FontFacesInstalled());
     EXPECT_EQ(BaseName(text::ResolveFont("Arial", true, false, Pitch::Default).File), "DejaVuSans-Bold.ttf");
     EXPECT_EQ(BaseName(text::ResolveFont("Arial", false, true, Pitch::Default).File), "DejaVuSans-Oblique.ttf");
     EXPECT_EQ(BaseName(text::ResolveFont("Arial", true, true, Pitch::Default).File), "DejaVuSans-BoldOblique.ttf");
