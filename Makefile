@@ -36,8 +36,12 @@ $(FUZZ)/build.ninja:
 	  -DKVB_BUILD_TESTS=OFF -DKVB_BUILD_QT=OFF
 
 # Only the fuzz programs and what they link: the rest of the tree is built by build-debug.
-build-fuzz: setup $(FUZZ)/build.ninja
-	cmake --build $(FUZZ) -j $(JOBS) --target $$(ninja -C $(FUZZ) -t targets all | grep -o '^fuzz_[a-z_0-9]*' | sort -u)
+# Without clang there is nothing to build; scripts/fuzz then says so.
+build-fuzz: setup
+	@if command -v clang++ >/dev/null 2>&1; then \
+	  $(MAKE) --no-print-directory $(FUZZ)/build.ninja && \
+	  cmake --build $(FUZZ) -j $(JOBS) --target $$(ninja -C $(FUZZ) -t targets all | grep -o '^fuzz_[a-z_0-9]*' | sort -u); \
+	fi
 
 fuzz: build-fuzz
 	@bash scripts/fuzz $(FUZZ)
@@ -46,7 +50,7 @@ e2e: build-debug
 	@bash scripts/e2e $(DEBUG)
 
 test: build-debug
-	cd $(DEBUG) && ctest --output-on-failure -j $(JOBS)
+	cd $(DEBUG) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz
 	@$(MAKE) --no-print-directory e2e
 

@@ -42,4 +42,14 @@ function(kvb_add_test name dir)
     KVB_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KVB_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "KVB_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 600)
+  kvb_test_clears_rewrites(${name})
+endfunction()
+
+# kvb_test_clears_rewrites(TEST...)
+# With KVB_UPDATE_GOLDEN=1 (or KVB_UPDATE_CORPUS=1) every golden check (or the seed corpus
+# check) passes and rewrites files in the tree; only scripts/update-golden may ask for that,
+# so a test run through ctest never inherits them from the shell.
+function(kvb_test_clears_rewrites)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+               "KVB_UPDATE_GOLDEN=unset:" "KVB_UPDATE_CORPUS=unset:")
 endfunction()

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -102,6 +103,9 @@ TEST_F(QtHostTest, SurfaceIsPresentedPixelForPixel) {
     ASSERT_NE(w, nullptr);
     const QImage shot = w->grab().toImage();
     const double ratio = gQt->DevicePixelRatio();
+    // The ratio this run was started for (ctest runs the test at 1 and at 2).
+    const char* want = std::getenv("KVB_EXPECT_PIXEL_RATIO");
+    ASSERT_EQ(ratio, want != nullptr ? std::atof(want) : 1.0) << "KVB_EXPECT_PIXEL_RATIO=" << (want ? want : "");
     const int r = static_cast<int>(ratio);
     ASSERT_EQ(ratio, r) << "the test expects a whole device pixel ratio";
     ASSERT_EQ(shot.width(), 12 * r);
@@ -270,5 +274,11 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     kvb::TQtHost host(argc, argv);
     kvb::gQt = &host;
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A filter that selects nothing would otherwise pass with nothing checked.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "test_host_qt: the filter selects no test\n");
+        return 1;
+    }
+    return result;
 }
