@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The controls example under X: the scroll bar moved by arrow, by paging and by dragging the
-# thumb fires OnChange exactly once per new position; a click on the drawn control reaches
-# its handlers; File > Exit ends the program with exit code 0.
+# The controls example under X: without a display it says so; --screenshot writes the window
+# at its size; the scroll bar moved by arrow and by paging fires OnChange once with the new
+# position, and dragging the thumb fires it once per mouse move with rising positions; a click
+# on the drawn control reaches its handlers in the control's coordinates; File > Exit ends the
+# program with exit code 0.
 set -euo pipefail
 build=$1
 exe="$build/examples/controls_example"
@@ -42,20 +44,26 @@ click 400 $bar_y                      # track right of the thumb: one page
 wait_lines '^change ' 4; settle
 [ "$(changes)" = "127 128 112 128" ] || fail "paging back: changes '$(changes)'"
 
-# Drag the thumb (centred near x = 280 at position 128) to the right in small steps.
-before=$(grep -c '^change ' "$trace")
+# Drag the thumb (centred near x = 280 at position 128) to the right in steps of 3 pixels, a
+# pixel being about one position: each move is awaited before the next, so that a slow build
+# cannot merge moves, and each must fire exactly one change.
+before=$(e2e_count '^change ')
 at 280 $bar_y
 xdotool mousedown 1
-for dx in 3 6 9 12 15 18 21 24 27 30; do at $((280 + dx)) $bar_y; sleep 0.03; done
+moves=0
+for dx in 3 6 9 12 15 18 21 24 27 30; do
+  at $((280 + dx)) $bar_y
+  moves=$((moves + 1))
+  wait_lines '^change ' $((before + moves))
+done
 xdotool mouseup 1
 settle
 drag=$(grep -E '^change ' "$trace" | tail -n +$((before + 1)) | awk '{print $2}')
-[ -n "$drag" ] || fail "dragging the thumb changed nothing"
+[ "$(echo "$drag" | wc -l)" -eq $moves ] || fail "$moves moves fired $(echo "$drag" | wc -l) changes: $(echo $drag)"
 # Strictly increasing: every new position once, none twice.
 echo "$drag" | awk 'NR > 1 && $1 <= prev { bad = 1 } { prev = $1 } END { exit bad }' \
   || fail "drag positions not strictly increasing: $(echo $drag)"
 [ "$(echo "$drag" | head -n1)" -gt 128 ] || fail "drag did not start above 128"
-[ "$(echo "$drag" | wc -l)" -ge 3 ] || fail "drag fired fewer than 3 changes: $(echo $drag)"
 
 # A click on the wave reaches MouseDown, Click and MouseUp, in the control's coordinates.
 click 66 58

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The scale demo under X: dragging along the stand-alone axis pans it (its labels change on
-# screen), a double click switches it to zooming, where a drag stretches it about the fixed
-# far end, and a second double click switches back to panning.
+# The scale demo under X: dragging along the stand-alone axis pans it by the dragged distance
+# and changes the window's picture, a double click switches it to zooming, where a drag
+# stretches it about the fixed far end and changes the picture again, and a second double
+# click switches back to panning.
 set -euo pipefail
 build=$1
 exe="$build/examples/scale_demo/scale_demo"
@@ -12,11 +13,12 @@ e2e_setup
 e2e_start KVB_SCALE_TRACE "$exe"
 wait_for() { e2e_wait_lines "$1" 1; }
 last_range() { grep -E '^range ' "$trace" | tail -n1 | cut -d' ' -f2-; }
-shot() { sleep 0.4; import -window root "$out/$1.png"; }
+# The window's picture, once the repaint after the last trace line has had time to land.
+shot() { sleep 0.4; e2e_capture "$wid" "$out/$1.png"; }
 differs() {
   local n
-  n=$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true)
-  [ "${n%% *}" != "0" ]
+  n=$(e2e_differing "$out/$1.png" "$out/$2.png") || exit 1
+  [ "$n" -gt 0 ]
 }
 
 wid=$(e2e_window '^Scale demo$')
@@ -43,7 +45,7 @@ drag() {
 shot before
 # Pan: 36 pixels to the right move the range 10 units down (360 pixels hold 100 units).
 drag 100 136
-wait_for '^range '
+wait_for '^range -10 90$'
 [ "$(last_range)" = "-10 90" ] || fail "pan: range $(last_range), expected -10 90"
 shot panned
 differs before panned || fail "panning did not change the picture"
@@ -61,7 +63,7 @@ differs panned zoomed || fail "zooming did not change the picture"
 
 at 200 50
 xdotool click --repeat 2 --delay 60 1
-for _ in $(seq 1 100); do [ "$(grep -c '^action ' "$trace")" -ge 2 ] && break; sleep 0.05; done
+e2e_wait_lines '^action ' 2
 [ "$(grep '^action ' "$trace" | tail -n1)" = "action maPan" ] || fail "second double click did not switch back to maPan"
 kill -0 "$pid" 2>/dev/null || fail "the demo ended on its own"
 echo "scale demo: pan, zoom and double clicks ok ($(grep -c '^range ' "$trace") range changes)"
