@@ -1,5 +1,6 @@
 // Bitmap sizes and memory, copies, pens and brushes as published objects, the printer.
 #include <climits>
+#include <cstdint>
 
 #include "raster_test_util.h"
 
@@ -49,9 +50,10 @@ TEST(BitmapCore, PixelsReadAndWriteColoursRedInTheLowByte) {
     EXPECT_EQ(c->Pixels(0, 0), 0x563412u);
     EXPECT_EQ(bmp->Bits()[0], 0xFF123456u);
     // A system colour is stored as the colour it stands for, and reads back as that colour.
+    const TColor shadow = RGB(160, 160, 160);  // button shadow of the classic light scheme
     c->SetPixels(1, 0, clBtnShadow);
-    EXPECT_EQ(c->Pixels(1, 0), ColorToRGB(clBtnShadow));
-    EXPECT_EQ(bmp->Bits()[1], ColorToPixel(ColorToRGB(clBtnShadow)));
+    EXPECT_EQ(c->Pixels(1, 0), shadow);
+    EXPECT_EQ(bmp->Bits()[1], 0xFFA0A0A0u);
     // Pen and brush resolve it through the same table.
     c->Pen()->SetColor(clBtnShadow);
     c->MoveTo(2, 0);
@@ -59,9 +61,34 @@ TEST(BitmapCore, PixelsReadAndWriteColoursRedInTheLowByte) {
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(clBtnShadow);
     c->FillRect(Rect(3, 0, 4, 1));
-    EXPECT_EQ(c->Pixels(2, 0), ColorToRGB(clBtnShadow));
-    EXPECT_EQ(c->Pixels(3, 0), ColorToRGB(clBtnShadow));
-    EXPECT_NE(ColorToRGB(clBtnShadow), ColorToRGB(clBtnFace));
+    EXPECT_EQ(c->Pixels(2, 0), shadow);
+    EXPECT_EQ(c->Pixels(3, 0), shadow);
+}
+
+TEST(BitmapCore, SystemColoursAreTheClassicLightScheme) {
+    // The desktop's colour table of the classic light scheme, element by element, as red,
+    // green and blue.
+    const struct { TColor system; int r, g, b; } table[] = {
+        {clScrollBar, 200, 200, 200},       {clBackground, 0, 0, 0},
+        {clActiveCaption, 153, 180, 209},   {clInactiveCaption, 191, 205, 219},
+        {clMenu, 240, 240, 240},            {clWindow, 255, 255, 255},
+        {clWindowFrame, 100, 100, 100},     {clMenuText, 0, 0, 0},
+        {clWindowText, 0, 0, 0},            {clCaptionText, 0, 0, 0},
+        {clActiveBorder, 180, 180, 180},    {clInactiveBorder, 244, 247, 252},
+        {clAppWorkSpace, 171, 171, 171},    {clHighlight, 51, 153, 255},
+        {clHighlightText, 255, 255, 255},   {clBtnFace, 240, 240, 240},
+        {clBtnShadow, 160, 160, 160},       {clGrayText, 109, 109, 109},
+        {clBtnText, 0, 0, 0},               {clInactiveCaptionText, 0, 0, 0},
+        {clBtnHighlight, 255, 255, 255},    {cl3DDkShadow, 105, 105, 105},
+        {cl3DLight, 227, 227, 227},         {clInfoText, 0, 0, 0},
+        {clInfoBk, 255, 255, 225},
+    };
+    for (const auto& e : table) {
+        const TColor rgb = static_cast<TColor>(e.r | e.g << 8 | e.b << 16);
+        EXPECT_EQ(ColorToRGB(e.system), rgb) << std::hex << e.system;
+        EXPECT_EQ(ColorToPixel(e.system), 0xFF000000u | std::uint32_t(e.r) << 16 | std::uint32_t(e.g) << 8 | std::uint32_t(e.b))
+            << std::hex << e.system;
+    }
 }
 
 TEST(BitmapCore, AssignCopiesPixelsAndRefusesOtherClasses) {
@@ -118,12 +145,23 @@ TEST(BitmapCore, PenSettersNotifyAndConvertTheColourOnce) {
 TEST(BitmapCore, PrinterCanvasIsNotTheScreens) {
     TBitmap screen;
     ASSERT_NE(Printer(), nullptr);
-    EXPECT_EQ(Printer(), Printer());
-    EXPECT_NE(Printer()->Canvas(), screen.Canvas());
-    EXPECT_EQ(GetDeviceCaps(Printer()->Canvas(), LOGPIXELSY), 600);
+    TCanvas* page = Printer()->Canvas();
+    EXPECT_NE(page, screen.Canvas());
+    EXPECT_EQ(GetDeviceCaps(page, LOGPIXELSY), 600);
+    EXPECT_EQ(GetDeviceCaps(page, LOGPIXELSX), 600);
+    // An A4 page at 600 dots per inch: 210 mm and 297 mm are 4960.6 and 7015.7 dots.
+    EXPECT_EQ(GetDeviceCaps(page, HORZRES), 4961);
+    EXPECT_EQ(GetDeviceCaps(page, VERTRES), 7016);
     EXPECT_EQ(GetDeviceCaps(screen.Canvas(), LOGPIXELSY), 96);
-    EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSX), ScreenPixelsPerInch());
-    Printer()->Canvas()->Rectangle(0, 0, 100, 100);  // nothing prints, nothing breaks
+    EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSX), 96);
+    // The page holds no pixels: drawing on it changes nothing a caller can read back, and
+    // leaves the canvas's pen position where the drawing put it.
+    page->MoveTo(3, 4);
+    page->Rectangle(0, 0, 100, 100);
+    page->LineTo(50, 60);
+    EXPECT_EQ(page->ClipRect(), Rect(0, 0, 0, 0));
+    EXPECT_EQ(page->PenPos(), Point(50, 60));
+    EXPECT_EQ(page->Pixels(10, 0), 0xFFFFFFFFu) << "no pixel to read";
 }
 
 }  // namespace

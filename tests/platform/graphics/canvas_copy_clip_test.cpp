@@ -1,6 +1,10 @@
 // Copies between bitmaps and canvases, the clip rectangle, and coordinates anywhere in the
 // Integer range.
 #include <climits>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "raster_test_util.h"
 
@@ -160,32 +164,106 @@ TEST(CanvasBadInput, IntegerExtremesAreClippedNotWalked) {
     EXPECT_EQ(c->PenPos(), Point(2000000000, 7));
 }
 
-TEST(CanvasBadInput, HugeShapesAndWidthsEndQuickly) {
-    auto bmp = MakeBitmap(16, 16);
-    auto* c = bmp->Canvas();
-    c->Brush()->SetStyle(bsSolid);
-    for (Integer width : {1, 3, 1000, INT_MAX}) {
-        c->Pen()->SetWidth(width);
-        for (TPenStyle style : {psSolid, psDash, psInsideFrame}) {
-            c->Pen()->SetStyle(style);
-            c->Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-            c->Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-            c->Ellipse(INT_MIN, 3, INT_MAX, 9);
-            c->Arc(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, INT_MIN, INT_MIN);
-            const TPoint poly[] = {{INT_MIN, INT_MIN}, {INT_MAX, 0}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MAX}};
-            c->Polygon(poly);
-            c->Polyline(poly);
-            c->MoveTo(INT_MAX, INT_MIN);
-            c->LineTo(INT_MIN, INT_MAX);
-            c->FillRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
-            c->FrameRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
-        }
-    }
-    auto src = MakeBitmap(3, 3);
-    c->StretchDraw(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), src.get());
-    c->CopyRect(Rect(INT_MIN, 0, INT_MAX, 16), src->Canvas(), Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
-    c->Draw(INT_MIN, INT_MAX, src.get());
-    EXPECT_EQ(c->Pixels(INT_MIN, INT_MAX), 0xFFFFFFFFu);
+// Shapes reaching to the ends of the Integer range, with pens up to INT_MAX wide, each drawn
+// on a fresh 16 x 16 picture (pen black, brush solid red) that lies near their middle. They
+// must end quickly, and leave what the shape rules give for that small window, worked out
+// here from the rules with the far edges billions of pixels away:
+//  - boxes: a wide frame is centred on the one-pixel frame (grown by width / 2, then the
+//    width inward), or lies inside the box for psInsideFrame, so only an INT_MAX-wide
+//    inside frame reaches the window (its inner box is [-1, 0));
+//  - ellipses: the window lies at the middle of the tall ellipse and across the flat one
+//    (rows 3 … 8): a one-pixel outline covers the flat one's first and last rows, a wider
+//    one the rows of the grown box less those of the box shrunk by the width;
+//  - wide lines cover the pixels whose centre lies closer than width / 2 to the line through
+//    the end pixels' centres; the polygon's diagonal edge runs through (i, i), its other
+//    edges and the polyline's about 0.96e9 pixels away, within reach of an INT_MAX-wide pen
+//    only; the anti-diagonal line passes through x + y = -1 (pixel centres u + v = 0);
+//  - the polygon is filled by the even-odd rule: on each row of the window its edges cross
+//    at x = row and near x = 2^31, so the fill covers x >= y;
+//  - a dashed one-pixel outline continues its 18-on, 6-off pattern over the pixels of the
+//    earlier edges, each max(|dx|, |dy|) long, with the brush in the gaps;
+//  - a stretched copy takes the source pixel under each centre (the middle one here), and a
+//    copy whose source rows all lie outside the source copies nothing.
+TEST(CanvasBadInput, HugeShapesAndWidthsEndQuicklyAndClipExactly) {
+    constexpr Integer N = 16;
+    const TPoint poly[] = {{INT_MIN, INT_MIN}, {INT_MAX, 0}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MAX}};
+    auto src = MakeBitmap(3, 3, clLime);
+    src->Canvas()->SetPixels(1, 1, clBlue);
+    // The dash pattern's position at the diagonal pixel (x, x) of the polygon's closed outline.
+    const auto dashOn = [](Integer x) {
+        const Int64 edge = (Int64{1} << 32) - 1;  // pixels of each of the first three edges
+        const Int64 phase = (3 * edge + (Int64{INT_MAX} - x)) % 24;
+        return phase < 18;
+    };
+    struct Shape {
+        const char* name;
+        std::function<void(TCanvas*)> draw;
+        // The expected character at (x, y) for a pen width and style ('.' white, '#' black,
+        // 'r' red, 'b' blue).
+        std::function<char(Integer x, Integer y, Integer w, TPenStyle s)> expect;
+    };
+    const auto inside = [](TPenStyle s) { return s == psInsideFrame; };
+    const Shape shapes[] = {
+        {"Rectangle", [](TCanvas* c) { c->Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
+         [&](Integer, Integer, Integer w, TPenStyle s) { return w == INT_MAX && inside(s) ? '#' : 'r'; }},
+        {"Ellipse", [](TCanvas* c) { c->Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
+         [&](Integer, Integer, Integer w, TPenStyle s) { return w == INT_MAX && inside(s) ? '#' : 'r'; }},
+        {"flat Ellipse", [](TCanvas* c) { c->Ellipse(INT_MIN, 3, INT_MAX, 9); },
+         [&](Integer, Integer y, Integer w, TPenStyle s) {
+             if (w == 1) return y == 3 || y == 8 ? '#' : y > 3 && y < 8 ? 'r' : '.';
+             if (inside(s)) return y >= 3 && y <= 8 ? '#' : '.';  // the box shrunk by w is empty
+             if (w == 3) return y >= 2 && y <= 9 ? (y == 5 || y == 6 ? 'r' : '#') : '.';
+             return '#';  // grown by 500 or more, nothing left inside
+         }},
+        {"Arc", [](TCanvas* c) { c->Arc(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, INT_MIN, INT_MIN); },
+         [](Integer, Integer, Integer, TPenStyle) { return '.'; }},
+        {"Polygon", [&](TCanvas* c) { c->Polygon(poly); },
+         [&](Integer x, Integer y, Integer w, TPenStyle s) {
+             if (w >= 1000) return '#';
+             if (w == 3) return std::abs(x - y) <= 2 ? '#' : x >= y ? 'r' : '.';
+             if (x == y) return s == psDash && !dashOn(x) ? 'r' : '#';
+             return x > y ? 'r' : '.';
+         }},
+        {"Polyline", [&](TCanvas* c) { c->Polyline(poly); },
+         [](Integer, Integer, Integer w, TPenStyle) { return w == INT_MAX ? '#' : '.'; }},
+        {"LineTo", [](TCanvas* c) { c->MoveTo(INT_MAX, INT_MIN); c->LineTo(INT_MIN, INT_MAX); },
+         [](Integer x, Integer y, Integer w, TPenStyle) {
+             if (w >= 1000) return '#';
+             return w == 3 && x + y <= 1 ? '#' : '.';
+         }},
+        {"FillRect", [](TCanvas* c) { c->FillRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX)); },
+         [](Integer, Integer, Integer, TPenStyle) { return 'r'; }},
+        {"FrameRect", [](TCanvas* c) { c->FrameRect(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX)); },
+         [](Integer, Integer, Integer, TPenStyle) { return '.'; }},
+        {"StretchDraw", [&](TCanvas* c) { c->StretchDraw(Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), src.get()); },
+         [](Integer, Integer, Integer, TPenStyle) { return 'b'; }},
+        {"CopyRect", [&](TCanvas* c) {
+             c->CopyRect(Rect(INT_MIN, 0, INT_MAX, N), src->Canvas(), Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+         },
+         [](Integer, Integer, Integer, TPenStyle) { return '.'; }},
+        {"Draw", [&](TCanvas* c) { c->Draw(INT_MIN, INT_MAX, src.get()); },
+         [](Integer, Integer, Integer, TPenStyle) { return '.'; }},
+    };
+    for (Integer width : {1, 3, 1000, INT_MAX})
+        for (TPenStyle style : {psSolid, psDash, psInsideFrame})
+            for (const Shape& shape : shapes) {
+                SCOPED_TRACE(::testing::Message() << shape.name << " width " << width << " "
+                                                  << EnumInfo<TPenStyle>().Names[style]);
+                auto bmp = MakeBitmap(N, N);
+                TCanvas* c = bmp->Canvas();
+                c->Pen()->SetWidth(width);
+                c->Pen()->SetStyle(style);
+                c->Brush()->SetStyle(bsSolid);
+                c->Brush()->SetColor(clRed);
+                shape.draw(c);
+                std::vector<std::string> want;
+                for (Integer y = 0; y < N; ++y) {
+                    std::string row;
+                    for (Integer x = 0; x < N; ++x) row += shape.expect(x, y, width, style);
+                    want.push_back(row);
+                }
+                EXPECT_PICTURE(*bmp, want);
+            }
 }
 
 TEST(CanvasBadInput, HugeEllipseCoversTheMiddleOfItsBox) {

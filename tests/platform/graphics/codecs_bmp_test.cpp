@@ -489,14 +489,21 @@ TEST(BmpCodec, EveryPrefixOfAFileIsRefusedOrDecodesTheSamePicture) {
         o.Header = k.header;
         o.RleSkipBackground = k.skipBackground;
         const Bytes file = EncodeBmp(px.data(), 5, 4, 5, o);
-        for (std::size_t n = 0; n < file.size(); ++n) {
+        // Only the padding after the last stored row may go missing: rows are padded to whole
+        // 32-bit words. A run-length file needs its end-of-bitmap code, its last two bytes.
+        const bool rle = k.compression == BI_RLE4 || k.compression == BI_RLE8;
+        const std::size_t rowBytes = (5 * std::size_t(k.bpp) + 7) / 8;
+        const std::size_t padding = rle ? 0 : (5 * std::size_t(k.bpp) + 31) / 32 * 4 - rowBytes;
+        const std::size_t shortest = file.size() - padding;
+        for (std::size_t n = 0; n <= file.size(); ++n) {
             const Bytes prefix(file.begin(), file.begin() + std::ptrdiff_t(n));
+            bool decoded = false;
             try {
-                // Only the padding after the last row may go missing.
                 EXPECT_EQ(DecodeBmp(prefix).Pixels, px) << "prefix of " << n << " bytes";
-                EXPECT_FALSE(k.compression == BI_RLE4 || k.compression == BI_RLE8) << n;
+                decoded = true;
             } catch (const EInvalidGraphic&) {
             }
+            EXPECT_EQ(decoded, n >= shortest) << "prefix of " << n << " of " << file.size() << " bytes";
         }
     }
 }

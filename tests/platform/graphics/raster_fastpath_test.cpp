@@ -123,9 +123,39 @@ TEST(RasterFastPath, EllipsesMatchTheRulePixelByPixel) {
     }
 }
 
-// Two arcs between the same rays, one each way round, make up the whole outline; each lies on
-// it. Arcs take their rows from the outline's row walk, so this checks it at random sizes.
-TEST(RasterFastPath, ArcsBothWaysRoundMakeTheOutline) {
+// Whether the direction d comes no later than the direction e when turning counter-clockwise
+// (y up) from the direction s, all three non-zero: directions in the half turn from s
+// (s included) come before those in the other half; within a half, the turn from d to e is
+// counter-clockwise or none.
+bool NoLaterFrom(Wide sx, Wide sy, Wide dx, Wide dy, Wide ex, Wide ey) {
+    const auto half = [&](Wide vx, Wide vy) {
+        const Wide cross = sx * vy - sy * vx, dot = sx * vx + sy * vy;
+        return cross > 0 || (cross == 0 && dot > 0) ? 0 : 1;
+    };
+    const int hd = half(dx, dy), he = half(ex, ey);
+    if (hd != he) return hd < he;
+    return dx * ey - dy * ex >= 0;
+}
+
+// The arc rule for one pixel: its centre seen from the box's centre lies counter-clockwise on
+// screen from the ray through (sx, sy) to the ray through (ex, ey), rays included; the
+// centre itself lies on every ray; a ray through the centre points to the right. Worked in
+// doubled units, y turned upwards.
+bool InSweep(const Box4& b, Int64 sx, Int64 sy, Int64 ex, Int64 ey, Int64 x, Int64 y) {
+    const Wide cx = b.X1 + b.X2, cy = b.Y1 + b.Y2;
+    Wide rsx = 2 * Wide(sx) - cx, rsy = cy - 2 * Wide(sy), rex = 2 * Wide(ex) - cx, rey = cy - 2 * Wide(ey);
+    if (rsx == 0 && rsy == 0) rsx = 1;
+    if (rex == 0 && rey == 0) rex = 1;
+    const Wide px = 2 * Wide(x) + 1 - cx, py = cy - (2 * Wide(y) + 1);
+    if (px == 0 && py == 0) return true;
+    const bool sameRay = rsx * rey - rsy * rex == 0 && rsx * rex + rsy * rey > 0;
+    return sameRay || NoLaterFrom(rsx, rsy, px, py, rex, rey);
+}
+
+// An arc covers the outline's pixels within its sweep and nothing else, so that the arcs
+// between the same rays, one each way round, make up the whole outline. Arcs take their rows
+// from the outline's row walk, so this checks it at random sizes.
+TEST(RasterFastPath, ArcsCoverTheOutlineWithinTheirSweep) {
     std::mt19937 rng(7);
     constexpr Integer W = 40, H = 36;
     TBitmap bmp;
@@ -152,10 +182,15 @@ TEST(RasterFastPath, ArcsBothWaysRoundMakeTheOutline) {
             for (Integer x = 0; x < W; ++x) {
                 const std::size_t i = static_cast<std::size_t>(y) * W + x;
                 const bool on = InOutline(box, width, false, x, y);
-                const bool a = one[i] == clBlack, b = other[i] == clBlack;
-                ASSERT_EQ(a || b, on) << "arc " << box.X1 << "," << box.Y1 << " " << bw << "x" << bh << " width "
-                                      << width << " at (" << x << ", " << y << ")";
-                ASSERT_TRUE(on || (!a && !b));
+                const bool wantOne = on && InSweep(box, sx, sy, ex, ey, x, y);
+                const bool wantOther = on && InSweep(box, ex, ey, sx, sy, x, y);
+                ASSERT_TRUE(!on || wantOne || wantOther);
+                ASSERT_EQ(one[i] == clBlack, wantOne)
+                    << "arc " << box.X1 << "," << box.Y1 << " " << bw << "x" << bh << " width " << width << " from ("
+                    << sx << ", " << sy << ") to (" << ex << ", " << ey << ") at (" << x << ", " << y << ")";
+                ASSERT_EQ(other[i] == clBlack, wantOther)
+                    << "arc " << box.X1 << "," << box.Y1 << " " << bw << "x" << bh << " width " << width << " from ("
+                    << ex << ", " << ey << ") to (" << sx << ", " << sy << ") at (" << x << ", " << y << ")";
             }
     }
 }
