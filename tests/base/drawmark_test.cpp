@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "base/KVB_kvbbase.h"
+#include "platform/graphics/text/FontFace.h"
 
 namespace kvb {
 namespace {
@@ -515,15 +517,28 @@ TEST_F(PrinterMarks, BoldXUsesShorterStrokes) {
 // ---------------------------------------------------------------------------------------
 // Characters
 
-// The character drawn the way the mark must draw it, on its own sheet.
-void TextReference(const std::string& text, Integer X, Integer Y, std::vector<TColor>* picture) {
-    Sheet s;
-    s.c->Font()->SetColor(kPen);
-    s.c->Brush()->SetStyle(bsClear);
-    const Integer w = s.c->TextWidth(text), h = s.c->TextHeight(text);
-    s.c->TextOut(X - w / 2, Y - h / 2, text);
-    for (Integer y = 0; y < kSize; ++y)
-        for (Integer x = 0; x < kSize; ++x) picture->push_back(s.c->Pixels(x, y));
+// A character mark in the pen colour on the white sheet, worked out without the canvas's text
+// operations: the glyph's coverage (FreeType's rasterisation of the canvas's default font,
+// DejaVu Sans at 11 pixels) placed with its cell's top-left corner at (left, top) and each
+// pixel mixed from the sheet's white towards the pen's red by its coverage, rounded.
+std::vector<TColor> CharacterPicture(unsigned char ch, Integer left, Integer top) {
+    const text::Glyph& g = text::FindFace("MS Sans Serif", -11, false, false, text::Pitch::Default).CharGlyph(ch);
+    // Ascent 1901 of 2048 units at 11 pixels: 10.2, the baseline 10 rows below the top.
+    const Integer baseline = top + 10;
+    std::vector<TColor> picture(std::size_t(kSize) * kSize, kBack);
+    const auto mix = [](unsigned back, unsigned pen, unsigned a) {
+        return static_cast<TColor>(std::lround((back * (255.0 - a) + pen * double(a)) / 255.0));
+    };
+    for (Integer row = 0; row < g.Height; ++row)
+        for (Integer col = 0; col < g.Width; ++col) {
+            const Integer x = left + g.Left + col, y = baseline - g.Top + row;
+            if (x < 0 || y < 0 || x >= kSize || y >= kSize) continue;
+            const unsigned a = g.Coverage[std::size_t(row) * std::size_t(g.Width) + std::size_t(col)];
+            picture[std::size_t(y) * kSize + std::size_t(x)] =
+                mix(GetRValue(kBack), GetRValue(kPen), a) | mix(GetGValue(kBack), GetGValue(kPen), a) << 8 |
+                mix(GetBValue(kBack), GetBValue(kPen), a) << 16;
+        }
+    return picture;
 }
 
 std::vector<TColor> Picture(const Sheet& s) {
@@ -534,16 +549,18 @@ std::vector<TColor> Picture(const Sheet& s) {
 }
 
 TEST(DrawMark, CharactersInThePenColour) {
-    struct Case { Byte code; const char* text; } cases[] = {{65, "A"}, {203, "3"}, {200, "0"},
-                                                            {209, "9"}, {52, "4"}, {255, "\xFF"}};
+    // Centred on (12, 12): the cell's corner lies half the advance to the left and half the
+    // cell height (13 = ascent 10 + descent 3, of 1901 and 483 units) above, both rounded
+    // down. DejaVu Sans advances at 11 pixels: "A" 1401 units, 7.5 -> 8 pixels; the digits
+    // 1303 and "\xFF" (y with diaeresis) 1212 units, 7.0 and 6.5 -> 7 pixels.
+    struct Case { Byte code; unsigned char ch; Integer left, top; } cases[] = {
+        {65, 'A', 8, 6}, {203, '3', 9, 6}, {200, '0', 9, 6}, {209, '9', 9, 6}, {52, '4', 9, 6}, {255, 0xFF, 9, 6}};
     for (const auto& k : cases) {
         Sheet s;
         s.c->Font()->SetColor(clBlue);
         s.c->Brush()->SetStyle(bsSolid);
         DrawMark(s.c, k.code, 12, 12);
-        std::vector<TColor> want;
-        TextReference(k.text, 12, 12, &want);
-        EXPECT_EQ(Picture(s), want) << "code " << int(k.code);
+        EXPECT_EQ(Picture(s), CharacterPicture(k.ch, k.left, k.top)) << "code " << int(k.code);
         EXPECT_EQ(s.c->Font()->Color(), kPen);
         EXPECT_EQ(s.c->Brush()->Style(), bsClear);
         EXPECT_EQ(s.c->Brush()->Color(), kCallerBrush);

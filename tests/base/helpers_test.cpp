@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/KVB_kvbbase.h"
@@ -18,16 +20,45 @@ std::vector<std::string> Names() {
     return out;
 }
 
+// True when the constants count from 0 in the order given.
 template <class E>
-void ExpectOrdinals(std::initializer_list<E> values) {
-    static_assert(sizeof(E) == 1);
-    EXPECT_EQ(values.size(), EnumInfo<E>().Names.size());
+constexpr bool CountsFromZero(std::initializer_list<E> values) {
     int ordinal = 0;
-    for (E v : values) {
-        EXPECT_EQ(static_cast<int>(v), ordinal) << "position " << ordinal;
-        ++ordinal;
-    }
+    for (E v : values)
+        if (static_cast<int>(v) != ordinal++) return false;
+    return true;
 }
+
+// The constants count from 0 in the order of their names, so a stored name reads back as its
+// value; every enumeration is stored in one byte.
+static_assert(CountsFromZero({bfSimple, bfStretch, bfTile}));
+static_assert(CountsFromZero({csBWG, csSystem}));
+static_assert(CountsFromZero({ftNoFigs, ftNum, ftTime, ftDateTime, ftUserText}));
+static_assert(CountsFromZero({sctXB, sctXT, sctYL, sctYR}));
+static_assert(CountsFromZero({vaTop, vaCenter, vaBottom}));
+static_assert(CountsFromZero({ylNone, ylYY, ylYYYY}));
+static_assert(CountsFromZero({doMMDDYY, doDDMMYY, doYYMMDD}));
+static_assert(CountsFromZero({dtNone, dtOnePerChart, dtOnePerDay, dtAllTicks}));
+static_assert(CountsFromZero({tfHHMMSS, tfHHhMM, tfAMPM}));
+static_assert(CountsFromZero({ssFlying, ssBox}));
+static_assert(CountsFromZero({fsNone, fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved}));
+static_assert(CountsFromZero({chOff, chHoriz, chVert, chBoth, chCrossBox, chBox}));
+static_assert(CountsFromZero({tlamNone, tlamXOnly, tlamYOnly, tlamBoth}));
+static_assert(CountsFromZero({tlOff, tlsimple, tlBox, tlUnderline, tlShadow}));
+static_assert(CountsFromZero({maNone, maPan, maPanHoriz, maPanVert, maPanGrid, maRubberBand, maZoom, maZoomWind,
+                              maZoomWindPos, maZoomDrag, maDragCrossH, maDragLabel, maRotate, maRotAndZoom,
+                              maRotXOnly, maRotZOnly, maSelectRect, maDrawMTrace, maZoomPanColors}));
+static_assert(sizeof(TBkgFill) == 1 && sizeof(TColorScheme) == 1 && sizeof(TFigType) == 1 &&
+              sizeof(TScaleType) == 1 && sizeof(TVerticalAlignment) == 1 && sizeof(TYearLength) == 1 &&
+              sizeof(TDateOrder) == 1 && sizeof(TDateForTime) == 1 && sizeof(TTimeFormat) == 1 &&
+              sizeof(TShadowStyle) == 1 && sizeof(TFrameStyle) == 1 && sizeof(TCrossHMode) == 1 &&
+              sizeof(TTxtLblAttachMode) == 1 && sizeof(TTxtLblMode) == 1 && sizeof(TMouseActMode) == 1);
+
+// The error family.
+static_assert(std::is_base_of_v<Exception, EKVBError>);
+static_assert(std::is_base_of_v<EKVBError, EKVBFourierError>);
+static_assert(std::is_base_of_v<EKVBError, EKVBPlotixError>);
+static_assert(!std::is_base_of_v<EKVBPlotixError, EKVBFourierError>);
 
 TEST(Enumerations, ValueNamesInOrdinalOrder) {
     using V = std::vector<std::string>;
@@ -51,25 +82,6 @@ TEST(Enumerations, ValueNamesInOrdinalOrder) {
                  "maZoomWind", "maZoomWindPos", "maZoomDrag", "maDragCrossH", "maDragLabel", "maRotate",
                  "maRotAndZoom", "maRotXOnly", "maRotZOnly", "maSelectRect", "maDrawMTrace",
                  "maZoomPanColors"}));
-    // The constants count from 0 in the same order, so a stored name reads back as its value.
-    ExpectOrdinals({bfSimple, bfStretch, bfTile});
-    ExpectOrdinals({csBWG, csSystem});
-    ExpectOrdinals({ftNoFigs, ftNum, ftTime, ftDateTime, ftUserText});
-    ExpectOrdinals({sctXB, sctXT, sctYL, sctYR});
-    ExpectOrdinals({vaTop, vaCenter, vaBottom});
-    ExpectOrdinals({ylNone, ylYY, ylYYYY});
-    ExpectOrdinals({doMMDDYY, doDDMMYY, doYYMMDD});
-    ExpectOrdinals({dtNone, dtOnePerChart, dtOnePerDay, dtAllTicks});
-    ExpectOrdinals({tfHHMMSS, tfHHhMM, tfAMPM});
-    ExpectOrdinals({ssFlying, ssBox});
-    ExpectOrdinals({fsNone, fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved});
-    ExpectOrdinals({chOff, chHoriz, chVert, chBoth, chCrossBox, chBox});
-    ExpectOrdinals({tlamNone, tlamXOnly, tlamYOnly, tlamBoth});
-    ExpectOrdinals({tlOff, tlsimple, tlBox, tlUnderline, tlShadow});
-    ExpectOrdinals({maNone, maPan, maPanHoriz, maPanVert, maPanGrid, maRubberBand, maZoom, maZoomWind,
-                    maZoomWindPos, maZoomDrag, maDragCrossH, maDragLabel, maRotate, maRotAndZoom,
-                    maRotXOnly, maRotZOnly, maSelectRect, maDrawMTrace, maZoomPanColors});
-    EXPECT_EQ(sizeof(TMouseActMode), 1u);
     EXPECT_EQ(EnumInfo<TTxtLblMode>().IndexOf("tlsimple"), 1);
 }
 
@@ -79,9 +91,6 @@ TEST(Errors, FamilyAndMessage) {
     } catch (const EKVBError& e) {
         EXPECT_EQ(e.Message(), "boom");
     }
-    EXPECT_TRUE((std::is_base_of_v<Exception, EKVBError>));
-    EXPECT_TRUE((std::is_base_of_v<EKVBError, EKVBFourierError>));
-    EXPECT_FALSE((std::is_base_of_v<EKVBPlotixError, EKVBFourierError>));
 }
 
 TEST(GrayLevel, RoundsHalvesToEven) {

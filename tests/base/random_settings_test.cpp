@@ -1,6 +1,7 @@
 // Seeded random values, enumerations outside their lists included, written into the shared
-// settings objects and copied between them: the layer stays within 1 … 16, a copy holds the
-// source's values, and copying tells nobody.
+// settings objects and copied between them: each object holds what it was last given or
+// copied (a crosshair's layer clamped to 1 … 16, 0 only while never set), and copying tells
+// nobody.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,96 +45,118 @@ private:
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void Randomise(TDTLabel& d, RandomValues& r) {
+// What a date label must hold: the values last given to it, or copied into it. A new one has
+// every field zero; only its owners put their defaults in.
+struct DateLabelModel {
+    TTimeFormat timeFormat = tfHHMMSS;
+    char dateSeparator = '\0', timeSeparator = '\0';
+    TYearLength yearLength = ylNone;
+    bool monthName = false;
+    TDateOrder dateOrder = doMMDDYY;
+    TDateForTime dateForTime = dtNone;
+};
+
+void Randomise(TDTLabel& d, DateLabelModel& m, RandomValues& r) {
     switch (r.Int(0, 6)) {
-    case 0: d.SetTimeFormat(r.Enum<TTimeFormat>()); break;
-    case 1: d.SetDateSeparator(r.Char()); break;
-    case 2: d.SetTimeSeparator(r.Char()); break;
-    case 3: d.SetYearLength(r.Enum<TYearLength>()); break;
-    case 4: d.SetMonthName(r.Chance(50)); break;
-    case 5: d.SetDateOrder(r.Enum<TDateOrder>()); break;
-    default: d.SetDateForTime(r.Enum<TDateForTime>()); break;
+    case 0: m.timeFormat = r.Enum<TTimeFormat>(); d.SetTimeFormat(m.timeFormat); break;
+    case 1: m.dateSeparator = r.Char(); d.SetDateSeparator(m.dateSeparator); break;
+    case 2: m.timeSeparator = r.Char(); d.SetTimeSeparator(m.timeSeparator); break;
+    case 3: m.yearLength = r.Enum<TYearLength>(); d.SetYearLength(m.yearLength); break;
+    case 4: m.monthName = r.Chance(50); d.SetMonthName(m.monthName); break;
+    case 5: m.dateOrder = r.Enum<TDateOrder>(); d.SetDateOrder(m.dateOrder); break;
+    default: m.dateForTime = r.Enum<TDateForTime>(); d.SetDateForTime(m.dateForTime); break;
     }
 }
 
-void ExpectSame(const TDTLabel& a, const TDTLabel& b) {
-    EXPECT_EQ(a.TimeFormat(), b.TimeFormat());
-    EXPECT_EQ(a.DateSeparator(), b.DateSeparator());
-    EXPECT_EQ(a.TimeSeparator(), b.TimeSeparator());
-    EXPECT_EQ(a.YearLength(), b.YearLength());
-    EXPECT_EQ(a.MonthName(), b.MonthName());
-    EXPECT_EQ(a.DateOrder(), b.DateOrder());
-    EXPECT_EQ(a.DateForTime(), b.DateForTime());
+void ExpectHolds(const TDTLabel& d, const DateLabelModel& m) {
+    EXPECT_EQ(d.TimeFormat(), m.timeFormat);
+    EXPECT_EQ(d.DateSeparator(), m.dateSeparator);
+    EXPECT_EQ(d.TimeSeparator(), m.timeSeparator);
+    EXPECT_EQ(d.YearLength(), m.yearLength);
+    EXPECT_EQ(d.MonthName(), m.monthName);
+    EXPECT_EQ(d.DateOrder(), m.dateOrder);
+    EXPECT_EQ(d.DateForTime(), m.dateForTime);
 }
 
-void Randomise(TCrossHair& c, RandomValues& r) {
+// What a crosshair must hold. A new one has every field zero, the layer included, until its
+// chart sets one; a layer given is clamped to 1 … 16.
+struct CrossHairModel {
+    double posX = 0, posY = 0;
+    TColor color = clBlack;
+    TCrossHMode mode = chOff;
+    TPenStyle lineType = psSolid;
+    Integer lineWid = 0, layer = 0;
+};
+
+void Randomise(TCrossHair& c, CrossHairModel& m, RandomValues& r) {
     switch (r.Int(0, 6)) {
-    case 0: c.SetPosX(r.Number()); break;
-    case 1: c.SetPosY(r.Number()); break;
-    case 2: c.SetColor(r.Color()); break;
-    case 3: c.SetMode(r.Enum<TCrossHMode>()); break;
-    case 4: c.SetLineType(r.Enum<TPenStyle>()); break;
-    case 5: c.SetLineWid(r.Extreme()); break;
-    default: c.SetLayer(r.Extreme()); break;
+    case 0: m.posX = r.Number(); c.SetPosX(m.posX); break;
+    case 1: m.posY = r.Number(); c.SetPosY(m.posY); break;
+    case 2: m.color = r.Color(); c.SetColor(m.color); break;
+    case 3: m.mode = r.Enum<TCrossHMode>(); c.SetMode(m.mode); break;
+    case 4: m.lineType = r.Enum<TPenStyle>(); c.SetLineType(m.lineType); break;
+    case 5: m.lineWid = r.Extreme(); c.SetLineWid(m.lineWid); break;
+    default: {
+        const Integer layer = r.Extreme();
+        m.layer = layer < 1 ? 1 : layer > 16 ? 16 : layer;
+        c.SetLayer(layer);
+        break;
+    }
     }
 }
 
-void ExpectSame(const TCrossHair& a, const TCrossHair& b) {
-    EXPECT_TRUE(SameBits(a.PosX(), b.PosX()));
-    EXPECT_TRUE(SameBits(a.PosY(), b.PosY()));
-    EXPECT_EQ(a.Color(), b.Color());
-    EXPECT_EQ(a.Mode(), b.Mode());
-    EXPECT_EQ(a.LineType(), b.LineType());
-    EXPECT_EQ(a.LineWid(), b.LineWid());
-    EXPECT_EQ(a.Layer(), b.Layer());
+void ExpectHolds(const TCrossHair& c, const CrossHairModel& m) {
+    EXPECT_TRUE(SameBits(c.PosX(), m.posX));
+    EXPECT_TRUE(SameBits(c.PosY(), m.posY));
+    EXPECT_EQ(c.Color(), m.color);
+    EXPECT_EQ(c.Mode(), m.mode);
+    EXPECT_EQ(c.LineType(), m.lineType);
+    EXPECT_EQ(c.LineWid(), m.lineWid);
+    EXPECT_EQ(c.Layer(), m.layer);
 }
 
-// Several objects, each with its own counting handler; random writes, then random copies in
-// both directions (Assign and AssignTo), the odd one onto itself.
-template <class T>
-void RunRandomObjects(std::uint32_t seed, void (*check)(const T&)) {
+// Several objects, each with its own counting handler and its model; random writes, then
+// random copies in both directions (Assign and AssignTo), the odd one onto itself. After each
+// step every object holds what its model says; a copy tells nobody.
+template <class T, class Model>
+void RunRandomObjects(std::uint32_t seed) {
     RandomValues r(seed);
     constexpr int kCount = 4;
     T objects[kCount];
+    Model models[kCount];
     int heard[kCount] = {};
     for (int i = 0; i < kCount; ++i)
         objects[i].SetOnChange([&heard, i, &objects](TObject* sender) {
             EXPECT_EQ(sender, &objects[i]) << "a handler heard about another object";
             ++heard[i];
         });
+    for (int i = 0; i < kCount; ++i) ExpectHolds(objects[i], models[i]);
     for (int round = 0; round < 3000; ++round) {
         SCOPED_TRACE(round);
-        T& target = objects[r.Int(0, kCount - 1)];
-        for (int w = r.Int(0, 4); w > 0; --w) Randomise(target, r);
-        check(target);
+        const int target = r.Int(0, kCount - 1);
+        for (int w = r.Int(0, 4); w > 0; --w) Randomise(objects[target], models[target], r);
+        ExpectHolds(objects[target], models[target]);
 
-        T& dest = objects[r.Int(0, kCount - 1)];
-        const T& src = objects[r.Int(0, kCount - 1)];
+        const int dest = r.Int(0, kCount - 1), src = r.Int(0, kCount - 1);
         int before[kCount];
         std::copy(std::begin(heard), std::end(heard), before);
         if (r.Chance(50))
-            dest.Assign(const_cast<T*>(&src));
+            objects[dest].Assign(&objects[src]);
         else
-            const_cast<T&>(src).AssignTo(&dest);
-        ExpectSame(dest, src);
-        check(dest);
+            objects[src].AssignTo(&objects[dest]);
+        models[dest] = models[src];
+        for (int i = 0; i < kCount; ++i) ExpectHolds(objects[i], models[i]);
         for (int i = 0; i < kCount; ++i) ASSERT_EQ(heard[i], before[i]) << "a copy notified " << i;
         if (::testing::Test::HasFailure()) return;
     }
 }
 
 TEST(SettingsRandom, DateLabelsKeepWhatTheyAreGivenAndCopyQuietly) {
-    RunRandomObjects<TDTLabel>(11, [](const TDTLabel&) {});
+    RunRandomObjects<TDTLabel, DateLabelModel>(11);
 }
 
-TEST(SettingsRandom, CrossHairsKeepTheirLayerInRangeAndCopyQuietly) {
-    RunRandomObjects<TCrossHair>(12, [](const TCrossHair& c) {
-        // A fresh crosshair is on layer 0 until its chart sets one; once set it stays in range.
-        if (c.Layer() != 0) {
-            EXPECT_GE(c.Layer(), 1);
-            EXPECT_LE(c.Layer(), 16);
-        }
-    });
+TEST(SettingsRandom, CrossHairsKeepWhatTheyAreGivenTheirLayerClampedAndCopyQuietly) {
+    RunRandomObjects<TCrossHair, CrossHairModel>(12);
 }
 
 }  // namespace
