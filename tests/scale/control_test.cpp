@@ -131,6 +131,9 @@ TEST_F(ScaleFixture, TooSmallForItsMargins) {
     scale->SetBounds(0, 0, 100, 30);
     for (double v : {0.0, 50.0, 100.0, -1e9}) EXPECT_EQ(scale->ValueToPixel(v), 15);
     PaintEmbedded();
+    // 0 … 100 with three ticks at least: major every 20, minor every 5, so 21 minor and
+    // 6 major ticks, all at the one pixel there is.
+    ASSERT_EQ(ticks.size(), 27u);
     for (const auto& t : ticks) EXPECT_EQ(t.y, 15);
 }
 
@@ -219,7 +222,7 @@ TEST_F(ScaleFixture, FrameColoursFollowTheScheme) {
     // fsLowered: the outer top-left ring is the shadow colour.
     EXPECT_EQ(bitmap.Canvas()->Pixels(0, 5), clGray);
     scale->SetColorScheme(csSystem);
-    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 5), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 5), RGB(160, 160, 160));  // the desktop's button shadow
     scale->SetColorScheme(csBWG);
     EXPECT_EQ(bitmap.Canvas()->Pixels(0, 5), clGray);
     EXPECT_EQ(bitmap.Canvas()->Pixels(399, 5), clWhite);
@@ -233,12 +236,10 @@ TEST_F(ScaleFixture, PrinterCanvasFontSteps) {
     scale->SetTransparent(true);
     scale->PaintNow();
     // Size set at the screen's resolution, then the printer's resolution: the character
-    // height stays the one a 10-point font has on the screen.
-    TFont screenTen;
-    screenTen.SetPixelsPerInch(ScreenPixelsPerInch());
-    screenTen.SetSize(10);
-    EXPECT_EQ(printer->Font()->PixelsPerInch(), GetDeviceCaps(printer, LOGPIXELSY));
-    EXPECT_EQ(printer->Font()->Height(), screenTen.Height());
+    // height stays the one a 10-point font has on the screen, 10 × 96 / 72 = 13.3 pixels.
+    EXPECT_EQ(ScreenPixelsPerInch(), 96);
+    EXPECT_EQ(printer->Font()->PixelsPerInch(), 600);
+    EXPECT_EQ(printer->Font()->Height(), -13);
     // A screen canvas keeps the scale's font as it is.
     scale->SetTargetCanvas(bitmap.Canvas(), 0, 0);
     scale->PaintNow();

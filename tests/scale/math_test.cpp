@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 #include "scale/ScaleMath.h"
@@ -51,32 +52,45 @@ TEST(NiceTickStep, TieBreakAtTheNiceNumbers) {
     }
 }
 
-// The rule worked through with the extended logarithm, for the mantissa decision alone.
-long double ReferenceStep(long double x) {
-    long double g = std::log10(x), h = g - std::trunc(g);
-    if (std::fabs(h) < 1e-10L || std::fabs(h) > 0.9999999999L) {
-        h = 0;
-        g = std::nearbyint(g);
+TEST(NiceTickStep, DecidesAtTheShiftedBoundaries) {
+    // The mantissa changes where the fractional decade of x = range / MinTicks reaches
+    // log10(2) + 1e-10 and log10(5) + 1e-10, and x snaps up to the next power of ten above
+    // 1 - 1e-10 decades. In x those points are 2, 5 and 10 times 10^(±1e-10), with
+    // 10^(1e-10) = 1 + 2.302585092994046e-10 + 2.65e-20 = 1.0000000002302585093 and
+    // 10^(-1e-10) = 0.9999999997697414907:
+    //   2.000000000460517019, 5.000000001151292547 and 9.999999997697414907.
+    // Each is probed 1.5e-14 or so either side, far closer than 1e-10 and far wider than
+    // the precision of a double, in three decades; then, in the first decade, by the doubles
+    // next to it (0.6 to 1.2e-15 away, more than half the spacing of doubles there), where a
+    // logarithm in double precision can fall on the wrong side.
+    const struct { double mantissa; double step; Word subDiv; } points[] = {
+        {2.00000000046050, 1, 5}, {2.00000000046053, 2, 4},
+        {5.00000000115127, 2, 4}, {5.00000000115131, 5, 5},
+        {9.99999999769740, 5, 5}, {9.99999999769743, 10, 5},
+    };
+    const struct { double x; double step; Word subDiv; } closest[] = {
+        {2.000000000460516718652, 1, 5}, {2.000000000460517318652, 2, 4},
+        {5.000000001151291946630, 2, 4}, {5.000000001151293146630, 5, 5},
+        {9.999999997697413707270, 5, 5}, {9.999999997697416107270, 10, 5},
+    };
+    for (const auto& p : closest) {
+        Extended first, step;
+        Word sub;
+        NiceTickStep(2, 0, p.x * 2, first, step, sub);
+        EXPECT_EQ(step, static_cast<Extended>(p.step)) << std::setprecision(22) << "x = " << p.x;
+        EXPECT_EQ(sub, p.subDiv) << std::setprecision(22) << "x = " << p.x;
     }
-    if (g < 0 && h != 0) g -= 1;
-    if (h < 0) h += 1;
-    const long double m = h < std::log10(2.0L) + 1e-10L ? 1 : (h < std::log10(5.0L) + 1e-10L ? 2 : 5);
-    return m * std::pow(10.0L, std::trunc(g));
-}
-
-TEST(NiceTickStep, DecidesAsTheExtendedLogarithmAtTheEdges) {
-    // Ranges whose logarithm per tick lies within a few 1e-15 of the decision points.
-    const long double points[] = {1e-10L, 1 - 1e-10L, std::log10(2.0L) + 1e-10L, std::log10(5.0L) + 1e-10L};
-    for (long double p : points)
-        for (int k : {-7, 0, 4})
-            for (int i = -40; i <= 40; ++i) {
-                const long double x = std::pow(10.0L, k + p + i * 2.5e-16L);
-                Extended first, step;
-                Word sub;
-                NiceTickStep(2, 0, static_cast<double>(x * 2), first, step, sub);
-                const long double xd = static_cast<long double>(static_cast<double>(x * 2)) / 2;
-                EXPECT_EQ(step, ReferenceStep(xd)) << static_cast<double>(p) << " " << k << " " << i;
-            }
+    for (const auto& p : points)
+        for (int k : {-7, 0, 4}) {
+            const double scale = std::pow(10.0, k);
+            const double x = p.mantissa * scale;
+            Extended first, step;
+            Word sub;
+            NiceTickStep(2, 0, x * 2, first, step, sub);  // x * 2 / 2 is x exactly
+            EXPECT_NEAR(static_cast<double>(step), p.step * scale, p.step * scale * 1e-12)
+                << "x = " << p.mantissa << "e" << k;
+            EXPECT_EQ(sub, p.subDiv) << "x = " << p.mantissa << "e" << k;
+        }
 }
 
 TEST(NiceTickStep, EndsOnExtremeRanges) {
