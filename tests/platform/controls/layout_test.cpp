@@ -214,17 +214,18 @@ TEST_F(LayoutFormTest, AutoSizedLabelFitsItsCaption) {
     label->SetParent(&f);
     label->Font()->SetHeight(-13);
     label->SetCaption("&Save");
-    TBitmap probe;
-    probe.Canvas()->Font()->Assign(label->Font());
     EXPECT_EQ(label->DisplayText(), "Save");
-    EXPECT_EQ(label->Width(), probe.Canvas()->TextWidth("Save"));
-    EXPECT_EQ(label->Height(), probe.Canvas()->TextHeight("Save"));
+    // DejaVu Sans at 13 pixels: "S" 1300, "a" 1255, "v" 1212, "e" 1260 units of 2048, each
+    // 8 pixels rounded; the cell is ascent 12 (1901 units) and descent 3 (483 units).
+    EXPECT_EQ(label->Width(), 32);
+    EXPECT_EQ(label->Height(), 15);
     label->SetAlignment(taRightJustify);
     label->SetBounds(100, 0, label->Width(), label->Height());
-    const Integer right = label->Left() + label->Width();
     label->SetCaption("Save all");
-    // Right-justified labels keep their right edge.
-    EXPECT_EQ(label->Left() + label->Width(), right);
+    // Right-justified labels keep their right edge, 132; " all" adds 4 + 8 + 4 + 4 pixels
+    // (space 651, "l" 569 units).
+    EXPECT_EQ(label->Width(), 52);
+    EXPECT_EQ(label->Left(), 80);
     EXPECT_EQ(StripHotkey("Fish && &Chips"), "Fish & Chips");
 }
 

@@ -21,6 +21,35 @@ protected:
     std::vector<Integer> positions;
 };
 
+// The headless look, worked out for the 121 x 17 bar: arrows as wide as the bar is thick,
+// the track between them (87 pixels), a thumb as long as the bar is thick (17) while PageSize
+// is 0, and the thumb's travel (87 - 17 = 70 pixels) shared out over Min … Max, rounded down.
+TEST_F(ScrollBarTest, GeometryOfArrowsTrackAndThumb) {
+    TScrollBar::TGeometry g = bar->Geometry();
+    EXPECT_EQ(g.ArrowLow, Rect(0, 0, 17, 17));
+    EXPECT_EQ(g.ArrowHigh, Rect(104, 0, 121, 17));
+    EXPECT_EQ(g.Track, Rect(17, 0, 104, 17));
+    EXPECT_EQ(g.Thumb, Rect(52, 0, 69, 17));  // position 5 of 0 … 10: 35 pixels in
+    const struct { Integer position; Integer left; } cases[] = {{0, 17}, {1, 24}, {3, 38}, {9, 80}, {10, 87}};
+    for (const auto& c : cases) {
+        bar->SetPosition(c.position);
+        EXPECT_EQ(bar->Geometry().Thumb, Rect(c.left, 0, c.left + 17, 17)) << c.position;
+    }
+    // A page of 3 of the 11 positions: the thumb is 87 * 3 / 11 = 23 pixels, and travels
+    // 64 pixels over the positions 0 … 8.
+    bar->SetPageSize(3);
+    bar->SetPosition(8);
+    EXPECT_EQ(bar->Geometry().Thumb, Rect(81, 0, 104, 17));
+    bar->SetPosition(4);
+    EXPECT_EQ(bar->Geometry().Thumb, Rect(49, 0, 72, 17));
+    // Vertical: the same along y.
+    bar->SetKind(sbVertical);
+    g = bar->Geometry();
+    EXPECT_EQ(g.ArrowLow, Rect(0, 0, 17, 17));
+    EXPECT_EQ(g.Track, Rect(0, 17, 17, 104));
+    EXPECT_EQ(g.Thumb, Rect(0, 49, 17, 72));
+}
+
 TEST_F(ScrollBarTest, ArrowsMoveBySmallChangeAndFireOnceEach) {
     bar->SetSmallChange(2);
     host->Click(form, mbLeft, 5, Y());
@@ -35,9 +64,10 @@ TEST_F(ScrollBarTest, ArrowsMoveBySmallChangeAndFireOnceEach) {
 
 TEST_F(ScrollBarTest, PagingMovesByLargeChange) {
     bar->SetLargeChange(4);
-    const TRect thumb = bar->Geometry().Thumb;
-    host->Click(form, mbLeft, thumb.Right + 3, Y());
-    host->Click(form, mbLeft, bar->Geometry().Thumb.Right + 3, Y());
+    // The thumb at position 5 covers 52 … 68: a click just right of it pages up; at 9 it
+    // covers 80 … 96, and 100 is right of it again; 20 is left of the thumb.
+    host->Click(form, mbLeft, 72, Y());
+    host->Click(form, mbLeft, 100, Y());
     host->Click(form, mbLeft, 20, Y());
     EXPECT_EQ(positions, (std::vector<Integer>{9, 10, 6}));
 }
@@ -45,9 +75,9 @@ TEST_F(ScrollBarTest, PagingMovesByLargeChange) {
 TEST_F(ScrollBarTest, DraggingTheThumbFiresOncePerNewPosition) {
     bar->SetPosition(0);
     positions.clear();
-    const TRect t = bar->Geometry().Thumb;
-    const Integer room = bar->Geometry().Track.Width() - t.Width();
-    const Integer grab = t.Left + 2;
+    // At position 0 the thumb covers 17 … 33 and may travel 70 pixels, 7 per position.
+    const Integer room = 70;
+    const Integer grab = 19;
     host->MouseDown(form, mbLeft, grab, Y());
     // Small steps: several moves land on the same position and fire nothing.
     for (Integer dx = 1; dx <= room; ++dx) host->MouseMove(form, grab + dx, Y());
