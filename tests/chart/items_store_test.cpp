@@ -351,38 +351,37 @@ TEST_F(ItemStore, ItemsOfAnInvisibleChartAreStored) {
     EXPECT_EQ(chart.ItemCount(), 1);
 }
 
-TEST(ItemRecord, FieldOrderFollowsTheInterface) {
-    // Every field after the one before it, in the order the item event's handlers rely on.
-    const std::size_t offsets[] = {
-        offsetof(TqxChartItem, X),           offsetof(TqxChartItem, Y),
-        offsetof(TqxChartItem, X2),          offsetof(TqxChartItem, Y2),
-        offsetof(TqxChartItem, Color),       offsetof(TqxChartItem, FillColor),
-        offsetof(TqxChartItem, FrameColor1), offsetof(TqxChartItem, FrameColor2),
-        offsetof(TqxChartItem, PenStyle),    offsetof(TqxChartItem, DataTag),
-        offsetof(TqxChartItem, LineWidth),   offsetof(TqxChartItem, ItemClass),
-        offsetof(TqxChartItem, ItemKind),    offsetof(TqxChartItem, Layer),
-        offsetof(TqxChartItem, Hollow),      offsetof(TqxChartItem, FrameStyle),
-        offsetof(TqxChartItem, ShortText),   offsetof(TqxChartItem, IntParam1),
-        offsetof(TqxChartItem, IntParam2),   offsetof(TqxChartItem, IntParam3),
-        offsetof(TqxChartItem, CoordMode)};
-    for (std::size_t i = 1; i < std::size(offsets); ++i) EXPECT_LT(offsets[i - 1], offsets[i]) << i;
-    EXPECT_EQ(offsets[0], 0u);
-    // The widths the record promises: 64-bit coordinates, 32-bit colours and integers, bytes.
-    TqxChartItem it;
-    EXPECT_EQ(sizeof(it.X), 8u);
-    EXPECT_EQ(sizeof(it.Color), 4u);
-    EXPECT_EQ(sizeof(it.PenStyle), 1u);
-    EXPECT_EQ(sizeof(it.DataTag), 4u);
-    EXPECT_EQ(sizeof(it.LineWidth), 4u);
-    EXPECT_EQ(sizeof(it.ItemClass), 1u);
-    EXPECT_EQ(sizeof(it.ItemKind), 1u);
-    EXPECT_EQ(sizeof(it.Layer), 4u);
-    EXPECT_EQ(sizeof(it.Hollow), 1u);
-    EXPECT_EQ(sizeof(it.FrameStyle), 1u);
-    EXPECT_EQ(sizeof(it.IntParam1), 4u);
-    EXPECT_EQ(sizeof(it.CoordMode), 1u);
-    EXPECT_EQ(sizeof(TqxShortText), 18u);
+// The item record's layout, in the order the item event's handlers rely on: every field after
+// the one before it, 64-bit coordinates, 32-bit colours and integers, bytes.
+constexpr std::size_t kItemFieldOffsets[] = {
+    offsetof(TqxChartItem, X),           offsetof(TqxChartItem, Y),
+    offsetof(TqxChartItem, X2),          offsetof(TqxChartItem, Y2),
+    offsetof(TqxChartItem, Color),       offsetof(TqxChartItem, FillColor),
+    offsetof(TqxChartItem, FrameColor1), offsetof(TqxChartItem, FrameColor2),
+    offsetof(TqxChartItem, PenStyle),    offsetof(TqxChartItem, DataTag),
+    offsetof(TqxChartItem, LineWidth),   offsetof(TqxChartItem, ItemClass),
+    offsetof(TqxChartItem, ItemKind),    offsetof(TqxChartItem, Layer),
+    offsetof(TqxChartItem, Hollow),      offsetof(TqxChartItem, FrameStyle),
+    offsetof(TqxChartItem, ShortText),   offsetof(TqxChartItem, IntParam1),
+    offsetof(TqxChartItem, IntParam2),   offsetof(TqxChartItem, IntParam3),
+    offsetof(TqxChartItem, CoordMode)};
+constexpr bool Ascending(const std::size_t* first, const std::size_t* last) {
+    for (const std::size_t* p = first + 1; p < last; ++p)
+        if (p[-1] >= p[0]) return false;
+    return true;
 }
+static_assert(kItemFieldOffsets[0] == 0);
+static_assert(Ascending(std::begin(kItemFieldOffsets), std::end(kItemFieldOffsets)));
+static_assert(sizeof(TqxChartItem::X) == 8 && sizeof(TqxChartItem::Y) == 8 && sizeof(TqxChartItem::X2) == 8 &&
+              sizeof(TqxChartItem::Y2) == 8);
+static_assert(sizeof(TqxChartItem::Color) == 4 && sizeof(TqxChartItem::FillColor) == 4);
+static_assert(sizeof(TqxChartItem::PenStyle) == 1);
+static_assert(sizeof(TqxChartItem::DataTag) == 4 && sizeof(TqxChartItem::LineWidth) == 4);
+static_assert(sizeof(TqxChartItem::ItemClass) == 1 && sizeof(TqxChartItem::ItemKind) == 1);
+static_assert(sizeof(TqxChartItem::Layer) == 4);
+static_assert(sizeof(TqxChartItem::Hollow) == 1 && sizeof(TqxChartItem::FrameStyle) == 1);
+static_assert(sizeof(TqxChartItem::IntParam1) == 4 && sizeof(TqxChartItem::CoordMode) == 1);
+static_assert(sizeof(TqxShortText) == 18);
 
 TEST(PlotixClass, PublishedItemStoreProperties) {
     const TClassInfo* info = FindClass("TPlotix");

@@ -1,7 +1,9 @@
 // Seeded random attributes and adding operations of every kind, with NaN, infinite and extreme
-// coordinates and long texts, on a chart shown on the headless host and painted now and then:
-// counts stay within capacities, every item carries attributes within their ranges, and
-// nothing crashes. Then random text labels, copied between each other.
+// coordinates and long texts, on a chart shown on the headless host: counts and capacities
+// follow the store's growth rule, every item carries attributes within their ranges, and
+// nothing crashes. ShowItems and the host's paints run now and then and at the end, but the
+// chart does not draw its items yet, so only that painting runs and ends cleanly is checked,
+// not what it draws. Then random text labels, copied between each other.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -139,8 +139,10 @@ TEST(TTextLabel, PublishedInLayoutOrder) {
     TTextLabel t;
     EXPECT_EQ(font->GetObj(&t), t.Font());
     const TPropInfo* mode = TTextLabel::StaticClassInfo().FindProp("Mode");
-    mode->SetOrd(&t, EnumInfo<TTxtLblMode>().IndexOf("tlsimple"));
-    EXPECT_EQ(t.Mode(), tlsimple);
+    ASSERT_NE(mode, nullptr);
+    mode->SetOrd(&t, EnumInfo<TTxtLblMode>().IndexOf("tlShadow"));  // the default is tlsimple
+    EXPECT_EQ(t.Mode(), tlShadow);
+    EXPECT_EQ(mode->GetOrd(&t), 4);
     TTextLabel::StaticClassInfo().FindProp("Caption")->SetStr(&t, "a\tb");
     EXPECT_EQ(t.Caption(), "a b");
 }
