@@ -149,8 +149,21 @@ TEST_F(FilterForm, FirstCycleAfterShowing) {
 
 TEST_F(FilterForm, CutoffAt256ClearsLines256To768) {
     ShowForm();
-    // Transforming the filtered signal again shows which lines survived.
     TFastFourier* fft = form->FFT1;
+    // The filtered chart plots the first half of the filtered signal: a line to (k, sample k)
+    // for k = 1 … 512, in blue on layer 1, exactly the values the backward transform left.
+    const TPlotix* filt = form->QXFilt;
+    ASSERT_EQ(filt->ItemCount(), 512);
+    for (Integer k = 1; k <= 512; ++k) {
+        const TqxChartItem& it = *filt->DataItems().Item(k - 1);
+        ASSERT_EQ(it.ItemKind, ikLineTo) << k;
+        ASSERT_EQ(it.X, double(k));
+        ASSERT_EQ(it.Y, fft->RealAt(k)) << k;
+        ASSERT_EQ(it.Color, clBlue) << k;
+        ASSERT_EQ(it.Layer, 1) << k;
+        ASSERT_EQ(it.CoordMode, qcmWorld) << k;
+    }
+    // Transforming the filtered signal again shows which lines survived.
     fft->ForwardTransform();
     for (Integer line = 256; line <= 768; ++line) {
         ASSERT_NEAR(fft->RealAt(line + 1), 0.0, 1e-9) << line;
