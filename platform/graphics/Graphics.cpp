@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/raster/Raster.h"
+#include "platform/graphics/raster/Reduce.h"
 #include "platform/graphics/raster/Shapes.h"
 
 namespace kvb {
@@ -171,6 +172,46 @@ void StrokePath(TCanvas& c, std::span<const TPoint> pts, bool closed, Int64& pha
     }
 }
 
+// Whether the canvas's pen paints exactly the union of the pixel sets of a polyline's
+// segments, whatever their number and order: a colour that replaces the destination (so a
+// pixel painted twice looks as if painted once) and, on one-pixel lines, no dash pattern
+// (which runs on along the path). Wider pens draw solid whatever the style, and merge their
+// segments' pixels before painting.
+bool StrokeIsUnion(const TCanvas& c) noexcept {
+    if (!PenVisible(c) || !PenInk(c).Copy) return false;
+    return c.Pen()->Width() > 1 || raster::PatternFor(c.Pen()->Style()).Length == 0;
+}
+
+// Polyline for a pen that StrokeIsUnion accepts, through the run reducer (raster/Reduce.h).
+// One-pixel lines are drawn as the reduced points come; wide lines need the whole path.
+void StrokeReduced(TCanvas& c, std::span<const TPoint> pts) {
+    const Target t = TCanvasAccess::TargetOf(c);
+    if (t.Empty()) return;
+    if (c.Pen()->Width() > 1) {
+        struct Collect {
+            std::vector<TPoint> Points;
+            void Push(TPoint p) { Points.push_back(p); }
+            void Finish() noexcept {}
+        } sink;
+        raster::ReducePolyline(pts, sink);
+        raster::WidePolyline(t, sink.Points, false, c.Pen()->Width(), PenInk(c));
+        return;
+    }
+    struct Draw {
+        const Target& T;
+        std::uint32_t Pixel;
+        TPoint From{};
+        bool Started = false;
+        void Push(TPoint p) noexcept {
+            if (Started) raster::SolidCopyLine(T, From.X, From.Y, p.X, p.Y, Pixel);
+            From = p;
+            Started = true;
+        }
+        void Finish() noexcept {}
+    } sink{t, PenInk(c).Xor};
+    raster::ReducePolyline(pts, sink);
+}
+
 // A band between two boxes (outer minus inner), each pixel once.
 void FillFrame(const Target& t, const raster::Box& outer, const raster::Box& inner, const Ink& ink) {
     if (inner.Empty()) {
@@ -223,6 +264,10 @@ void TCanvas::LineTo(Integer X, Integer Y) {
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points) {
+    if (reducePolylines_ && points.size() > 2 && StrokeIsUnion(*this)) {
+        StrokeReduced(*this, points);
+        return;
+    }
     Int64 phase = 0;
     StrokePath(*this, points, false, phase);
 }

@@ -191,6 +191,11 @@ public:
     void MoveTo(Integer X, Integer Y) noexcept;
     void LineTo(Integer X, Integer Y);
     void Polyline(std::span<const TPoint> points);
+    // Whether Polyline may pass on fewer points where the pixels provably stay the same (runs
+    // of points in one pixel column or row, for pens that paint the union of their segments);
+    // on by default. Off, every segment is drawn: the reference the reduction is tested by.
+    bool ReducePolylines() const noexcept { return reducePolylines_; }
+    void SetReducePolylines(bool value) noexcept { reducePolylines_ = value; }
     void Polygon(std::span<const TPoint> points);
     void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
@@ -240,6 +245,7 @@ private:
     Integer patternPhase_ = 0;
     Cardinal textAlign_ = 0;
     Integer pixelsPerInch_ = 96;
+    bool reducePolylines_ = true;
 };
 
 class TBitmap : public TPersistent {
