@@ -1,6 +1,7 @@
 // The item renderer: the item passes, the 22 kinds, polylines, the canvas caches, the
 // duplicate-mark grid, item texts and the text labels.
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -8,6 +9,10 @@
 
 #include "chart/Render.h"
 #include "platform/controls/Controls.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvb {
 
@@ -70,13 +75,20 @@ bool IsPixel(Byte mode, int point, int axis) noexcept {
 struct Placer {
     const TItemRenderInput& In;
     const TLayerMapping& Map;
+    const TFastAxisMapping& FX;
+    const TFastAxisMapping& FY;
     Int64 WorldDX, WorldDY;  // from control to canvas: Left − MarginLeft, Top − MarginTop
 
-    Placer(const TItemRenderInput& in, Integer layer) noexcept
+    Placer(const TItemRenderInput& in, Integer layer, const TFastAxisMapping* fx, const TFastAxisMapping* fy) noexcept
         : In(in),
           Map(in.Layers[LayerIndex(layer)]),
+          FX(fx[LayerIndex(layer)]),
+          FY(fy[LayerIndex(layer)]),
           WorldDX(Int64{in.Left} - in.Geometry.MarginLeft),
           WorldDY(Int64{in.Top} - in.Geometry.MarginTop) {}
+
+    Int64 MapX(double v) const noexcept { return FX.Map(Map.X, v); }
+    Int64 MapY(double v) const noexcept { return FY.Map(Map.Y, v); }
 
     // A control position, limited, on the canvas.
     Integer CX(Int64 control) const noexcept { return Cv(Lim(control) + WorldDX); }
@@ -87,12 +99,12 @@ struct Placer {
 
     bool WorldX(double v, Integer& out) const noexcept {
         if (!Finite(v)) return false;
-        out = CX(Map.X.Map(v));
+        out = CX(MapX(v));
         return true;
     }
     bool WorldY(double v, Integer& out) const noexcept {
         if (!Finite(v)) return false;
-        out = CY(Map.Y.Map(v));
+        out = CY(MapY(v));
         return true;
     }
     bool PixelX(double v, Integer& out) const noexcept {
@@ -111,8 +123,8 @@ struct Placer {
     // A world point as control pixels, before the limit (for kinds that add pixel offsets).
     bool Control(double x, double y, Int64& px, Int64& py) const noexcept {
         if (!Finite(x) || !Finite(y)) return false;
-        px = Map.X.Map(x);
-        py = Map.Y.Map(y);
+        px = MapX(x);
+        py = MapY(y);
         return true;
     }
     bool World(double x, double y, TPoint& out) const noexcept { return WorldX(x, out.X) && WorldY(y, out.Y); }
@@ -134,10 +146,66 @@ void Segment(TCanvas* c, Int64 x1, Int64 y1, Int64 x2, Int64 y2) {
     c->LineTo(Cv(x2), Cv(y2));
 }
 
+#if defined(__SSE2__)
+// Both coordinates of a world point through TFastAxisMapping's rule at once, limited to
+// ±30000 and moved to the canvas; false when either needs the exact path. Used for long runs
+// of line-tos, where the mapping is most of the work.
+class PairMapper {
+public:
+    PairMapper(const TFastAxisMapping& fx, const TFastAxisMapping& fy, Int64 dx, Int64 dy) noexcept
+        : k_(_mm_set_pd(fy.K, fx.K)),
+          d_(_mm_set_pd(fy.D, fx.D)),
+          slack_(_mm_set_pd(fy.Slack, fx.Slack)),
+          dx_(static_cast<Integer>(dx)),
+          dy_(static_cast<Integer>(dy)),
+          usable_(!fx.Exact && !fy.Exact && dx > -kCanvasMax / 2 && dx < kCanvasMax / 2 && dy > -kCanvasMax / 2 &&
+                  dy < kCanvasMax / 2) {}
+
+    bool Usable() const noexcept { return usable_; }
+    // xy: the item's X and Y, next to each other.
+    bool Map(const double* xy, TPoint& out) const noexcept {
+        const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
+        const __m128d p = _mm_add_pd(_mm_mul_pd(k_, _mm_loadu_pd(xy)), d_);
+        const __m128d inRange = _mm_and_pd(_mm_cmpgt_pd(p, _mm_set1_pd(-1e9)), _mm_cmplt_pd(p, _mm_set1_pd(1e9)));
+        const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(p));
+        const __m128d floor = _mm_sub_pd(t, _mm_and_pd(_mm_cmplt_pd(p, t), one));
+        const __m128d off = _mm_sub_pd(_mm_sub_pd(p, floor), half);
+        const __m128d distance = _mm_andnot_pd(_mm_set1_pd(-0.0), off);
+        const __m128d sure = _mm_and_pd(inRange, _mm_cmpgt_pd(distance, slack_));
+        if (_mm_movemask_pd(sure) != 3) return false;
+        __m128d r = _mm_add_pd(floor, _mm_and_pd(_mm_cmpgt_pd(off, zero), one));
+        r = _mm_min_pd(_mm_max_pd(r, _mm_set1_pd(-double(kLimit))), _mm_set1_pd(double(kLimit)));
+        const __m128i q = _mm_cvttpd_epi32(r);
+        out = {_mm_cvtsi128_si32(q) + dx_, _mm_cvtsi128_si32(_mm_srli_si128(q, 4)) + dy_};
+        return true;
+    }
+
+private:
+    __m128d k_, d_, slack_;
+    Integer dx_, dy_;
+    bool usable_;
+};
+#endif
+
 }  // namespace
+
+void TFastAxisMapping::Set(const TAxisMapping& m) noexcept {
+    K = static_cast<double>(m.K);
+    D = static_cast<double>(m.D);
+    // |K·v| ≤ |p| + |D| < 1e9 + |D| for every result the fast path takes.
+    Slack = (1e9 + 2 * std::fabs(D) + 1) * 0x1p-48;
+    Exact = m.Logarithmic || !std::isfinite(K) || !std::isfinite(D) || !(Slack < 0.25);
+}
 
 TItemRenderer::TItemRenderer() = default;
 TItemRenderer::~TItemRenderer() = default;
+
+void TItemRenderer::PrepareMapping(const TItemRenderInput& in) noexcept {
+    for (std::size_t i = 0; i < in.Layers.size(); ++i) {
+        fastX_[i].Set(in.Layers[i].X);
+        fastY_[i].Set(in.Layers[i].Y);
+    }
+}
 
 // =======================================================================================
 // [SECTION] Canvas settings
@@ -309,24 +377,86 @@ void TItemRenderer::StartItems(const TItemRenderInput& in) {
     c->SetTextAlign(TA_LEFT | TA_TOP);
 }
 
-void TItemRenderer::RenderContainer(const TItemRenderInput& in, const std::shared_ptr<const TQxItemContainer>& items,
+// The common case of a long curve, without the detours of Draw: an open polyline means that
+// the pen is known and that the caches hold the settings of its line-tos (every other kind
+// draws it out first), so world line-tos of the same layer in the same colour, style, fill and
+// width only add their points. The run ends at the first item that is anything else, and Draw
+// takes that one. It must give what Draw gives; the tests compare both paths.
+std::size_t TItemRenderer::JoinRun(const TItemRenderInput& in, std::span<const TqxChartItem> items, std::size_t i,
+                                   const std::array<bool, 256>& classVisible) {
+    if (polyCount_ == 0 || in.Monochrome) return i;
+    const Integer layerNumber = items[i].Layer, layer = LayerIndex(layerNumber);
+    // Locals rather than members: the stores into the buffer cannot alias them.
+    const Integer width = penWidth_.Value;
+    const TColor color = penColor_.Value, fill = brushColor_.Value;
+    const TPenStyle style = penStyle_.Value;
+    const TFastAxisMapping fx = fastX_[layer], fy = fastY_[layer];
+    const TAxisMapping& mx = in.Layers[layer].X;
+    const TAxisMapping& my = in.Layers[layer].Y;
+    const Int64 dx = Int64{in.Left} - in.Geometry.MarginLeft, dy = Int64{in.Top} - in.Geometry.MarginTop;
+#if defined(__SSE2__)
+    const PairMapper pair(fx, fy, dx, dy);
+    static_assert(offsetof(TqxChartItem, Y) == offsetof(TqxChartItem, X) + sizeof(double));
+#endif
+    TPoint* buffer = poly_.data();
+    Integer count = polyCount_;
+    for (; i < items.size(); ++i) {
+        const TqxChartItem& it = items[i];
+        // The items stream through memory once per paint; asking for them ahead pays.
+        __builtin_prefetch(&items[std::min(i + 12, items.size() - 1)]);
+        if (it.ItemKind != ikLineTo || it.Layer != layerNumber || it.CoordMode != qcmWorld || it.LineWidth != width ||
+            it.Color != color || it.FillColor != fill || ValidStyle(it.PenStyle) != style ||
+            !classVisible[it.ItemClass] || !Finite(it.X) || !Finite(it.Y))
+            break;
+        TPoint q;
+#if defined(__SSE2__)
+        if (!pair.Usable() || !pair.Map(&it.X, q))
+#endif
+            q = {Cv(Lim(fx.Map(mx, it.X)) + dx), Cv(Lim(fy.Map(my, it.Y)) + dy)};
+        buffer[count++] = q;
+        if (count == PolylineCapacity) {
+            polyCount_ = count;
+            FlushPolyline(in.Canvas);
+            buffer[0] = q;
+            count = 1;
+        }
+    }
+    polyCount_ = count;
+    pen_ = buffer[count - 1];
+    return i;
+}
+
+void TItemRenderer::RenderContainer(const TItemRenderInput& in, const std::shared_ptr<const TQxItemContainer>& container,
                                     std::span<const std::string> texts, bool isAnnotation, int textFilter) {
     // Held for the pass: a handler may make the chart drop or swap its container.
-    const std::shared_ptr<const TQxItemContainer> hold = items;
+    const std::shared_ptr<const TQxItemContainer> hold = container;
     if (!hold) return;
+    PrepareMapping(in);
     const std::array<bool, 256>& classVisible = isAnnotation ? in.AnnotClassVisible : in.ClassVisible;
-    // Count and items are read afresh for every item: a handler may add or clear items.
-    for (Integer i = 0; i < hold->Count(); ++i) {
-        const TqxChartItem* item = hold->Item(i);
-        if (item == nullptr) break;
-        if (textFilter != 0 && IsTextKind(item->ItemKind) != (textFilter == 2)) continue;
-        if (!classVisible[item->ItemClass] || !in.LayerVisible[LayerIndex(item->Layer)]) continue;
+    // Only handlers can change the container during the pass; after each one the items are
+    // taken afresh (a handler may add, clear or move them).
+    std::span<const TqxChartItem> items = hold->Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TqxChartItem& item = items[i];
+        if (textFilter != 0 && IsTextKind(item.ItemKind) != (textFilter == 2)) continue;
+        if (!classVisible[item.ItemClass] || !in.LayerVisible[LayerIndex(item.Layer)]) continue;
+        const Integer index = static_cast<Integer>(i);
         if (in.OnBeforeRenderChartItem) {
-            TqxChartItem copy = *item;
-            in.OnBeforeRenderChartItem(copy, i, isAnnotation);
-            RenderItem(in, copy, texts, isAnnotation, i);
+            TqxChartItem copy = item;
+            in.OnBeforeRenderChartItem(copy, index, isAnnotation);
+            Draw(in, copy, texts, isAnnotation, index);
+            items = hold->Items();
         } else {
-            RenderItem(in, *item, texts, isAnnotation, i);
+            if (item.ItemKind == ikLineTo && in.LayerVisible[LayerIndex(item.Layer)]) {
+                const std::size_t next = JoinRun(in, items, i, classVisible);
+                if (next > i) {
+                    i = next - 1;
+                    continue;
+                }
+            }
+            const bool text = IsTextKind(item.ItemKind);
+            Draw(in, item, texts, isAnnotation, index);
+            if (text) items = hold->Items();
         }
     }
 }
@@ -370,6 +500,12 @@ void TItemRenderer::DrawMarkAt(const TItemRenderInput& in, TCanvas* c, Byte symb
 
 void TItemRenderer::RenderItem(const TItemRenderInput& in, const TqxChartItem& Item,
                                std::span<const std::string> LongTexts, bool IsAnnotation, Integer Index) {
+    PrepareMapping(in);
+    Draw(in, Item, LongTexts, IsAnnotation, Index);
+}
+
+void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, std::span<const std::string> LongTexts,
+                         bool IsAnnotation, Integer Index) {
     TCanvas* cv = in.Canvas;
     const Byte kind = Item.ItemKind;
     if (cv == nullptr || kind == ikNone || kind == ikUnused10 || kind == ikUnused11 || kind > ikPlusMark) return;
@@ -389,7 +525,7 @@ void TItemRenderer::RenderItem(const TItemRenderInput& in, const TqxChartItem& I
         FlushPolyline(cv);
         PenWidth(cv, Item.LineWidth);
     }
-    const Placer p(in, Item.Layer);
+    const Placer p(in, Item.Layer, fastX_.data(), fastY_.data());
 
     // The two kinds that join the polyline without ending it.
     if (kind == ikLineTo || kind == ikLineRelative) {
@@ -770,7 +906,7 @@ void TItemRenderer::RenderText(const TItemRenderInput& in, const TqxChartItem& i
     TCanvas* cv = in.Canvas;
     // The text handler may change the chart's items; nothing below reads the container again.
     const TqxChartItem it = item;
-    const Placer p(in, it.Layer);
+    const Placer p(in, it.Layer, fastX_.data(), fastY_.data());
     TPoint anchor;
     if (it.ItemKind == ikText) {
         if (!p.Point(it, 0, anchor)) return;
@@ -826,6 +962,7 @@ void TItemRenderer::RenderTextLabels(const TItemRenderInput& in) {
     if (c == nullptr) return;
     FlushPolyline(c);
     PenWidth(c, 1);
+    PrepareMapping(in);
     for (std::size_t i = in.TextLabels.size(); i-- > 0;) {
         const TCustomTextLabel* label = in.TextLabels[i];
         if (label == nullptr || label->Mode() == tlOff || !label->Visible() ||
@@ -838,13 +975,13 @@ void TItemRenderer::RenderTextLabels(const TItemRenderInput& in) {
 void TItemRenderer::RenderLabel(const TItemRenderInput& in, TCanvas* c, const TCustomTextLabel& label) {
     const double posX = label.PosX(), posY = label.PosY();
     if (!Finite(posX) || !Finite(posY)) return;
-    const Placer p(in, label.Layer());
+    const Placer p(in, label.Layer(), fastX_.data(), fastY_.data());
     const TTxtLblAttachMode attach = label.AttachToData();
     const bool worldX = attach == tlamXOnly || attach == tlamBoth;
     const bool worldY = attach == tlamYOnly || attach == tlamBoth;
     // Control pixels either way.
-    const Int64 px = p.CX(worldX ? Int64{p.Map.X.Map(posX)} : RoundPixel(posX));
-    const Int64 py = p.CY(worldY ? Int64{p.Map.Y.Map(posY)} : RoundPixel(posY));
+    const Int64 px = p.CX(worldX ? p.MapX(posX) : RoundPixel(posX));
+    const Int64 py = p.CY(worldY ? p.MapY(posY) : RoundPixel(posY));
 
     c->SetFont(label.Font());
     ++stats_.FontColor;

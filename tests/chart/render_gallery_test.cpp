@@ -317,7 +317,7 @@ TEST(RenderGallery, PixelCoordinateModesPlaceItemsLikeTheirWorldTwins) {
             for (Gallery* target : {&g, &twin})
                 target->Cell(int(r), int(c), false, [&](TQxItemContainer& items) {
                     CellBuilder b{&items};
-                    b.Mode = target == &g ? modes[r] : qcmWorld;
+                    b.Mode = target == &g ? modes[r] : Byte{qcmWorld};
                     b.Style = pens[r].Style;
                     b.Width = pens[r].Width;
                     kind.Build(b);

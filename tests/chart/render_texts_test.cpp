@@ -106,7 +106,9 @@ TEST(RenderTexts, BackgroundBoxIgnoresThePenTheItemBeforeLeft) {
     for (Integer py = 0; py < s.Bitmap.Height(); ++py)
         for (Integer px = 0; px < s.Bitmap.Width(); ++px) {
             const bool inBox = px >= x - 4 && px < x + W + 4 && py >= y - 2 && py < y + 2 * H + 2;
-            if (!inBox && py > 10) EXPECT_EQ(s.Bitmap.Canvas()->Pixels(px, py), clWhite) << px << "," << py;
+            if (!inBox && py > 10) {
+                EXPECT_EQ(s.Bitmap.Canvas()->Pixels(px, py), clWhite) << px << "," << py;
+            }
         }
 }
 
@@ -282,7 +284,9 @@ TEST(RenderLabels, EachModeDrawsItsBoxThenTheCaption) {
             EXPECT_EQ(drawing[i].Brush, c.Expected[i].Brush);
             EXPECT_EQ(drawing[i].BrushStyle, c.Expected[i].BrushStyle);
         }
-        if (c.Mode == tlUnderline) EXPECT_EQ(s.Recorder.Of(C::cMoveTo).back().Points, Pts({{x, y}}));
+        if (c.Mode == tlUnderline) {
+            EXPECT_EQ(s.Recorder.Of(C::cMoveTo).back().Points, Pts({{x, y}}));
+        }
     }
 }
 
