@@ -447,7 +447,7 @@ void TItemRenderer::RenderContainer(const TItemRenderInput& in, const std::share
             Draw(in, copy, texts, isAnnotation, index);
             items = hold->Items();
         } else {
-            if (item.ItemKind == ikLineTo && in.LayerVisible[LayerIndex(item.Layer)]) {
+            if (item.ItemKind == ikLineTo) {
                 const std::size_t next = JoinRun(in, items, i, classVisible);
                 if (next > i) {
                     i = next - 1;
@@ -521,11 +521,15 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
         RenderText(in, Item, LongTexts, IsAnnotation, Index, c, b);
         return;
     }
-    if (penWidth_.Differs(Item.LineWidth)) {
+    const Placer p(in, Item.Layer, fastX_.data(), fastY_.data());
+    // Every kind but the texts draws with the item's pen width; it is taken over once the
+    // item's values are known to be usable, so that an item that draws nothing changes nothing.
+    // The width of a polyline is that of its points: a new width ends it.
+    auto width = [&] {
+        if (!penWidth_.Differs(Item.LineWidth)) return;
         FlushPolyline(cv);
         PenWidth(cv, Item.LineWidth);
-    }
-    const Placer p(in, Item.Layer, fastX_.data(), fastY_.data());
+    };
 
     // The two kinds that join the polyline without ending it.
     if (kind == ikLineTo || kind == ikLineRelative) {
@@ -536,6 +540,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             if (!penKnown_ || !Finite(Item.X) || !Finite(Item.Y)) return LosePen(cv);
             q = {p.RelX(Int64{pen_.X} + RoundOffset(Item.X)), p.RelY(Int64{pen_.Y} + RoundOffset(Item.Y))};
         }
+        width();
         if (penColor_.Differs(c) || penStyle_.Differs(style) || brushColor_.Differs(b) || brushStyle_.Differs(bsSolid)) {
             FlushPolyline(cv);
             LineSettings(cv, c, style, b);
@@ -566,6 +571,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
                 if (!(Item.X >= 0 && Item.X <= w && Item.Y >= 0 && Item.Y <= h)) return;
                 if (!p.PixelX(Item.X, q.X) || !p.PixelY(Item.Y, q.Y)) return;
             }
+            width();
             PenColor(cv, c);
             PenStyle(cv, style);
             // Filled symbols take the brush style as they find it: solid, so that they are filled.
@@ -576,6 +582,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
         case ikLine: {
             TPoint a, q;
             if (!p.Point(Item, 0, a) || !p.Point(Item, 1, q)) return;
+            width();
             LineSettings(cv, c, style, b);
             if (a == q) return cv->SetPixels(a.X, a.Y, c);
             cv->MoveTo(a.X, a.Y);
@@ -585,6 +592,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
         case ikRectangle: {
             TPoint a, q;
             if (!p.Point(Item, 0, a) || !p.Point(Item, 1, q)) return;
+            width();
             PenColor(cv, c);
             PenStyle(cv, style);
             BrushColor(cv, fill);
@@ -596,6 +604,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
         case ikFramedBox: {
             TPoint a, q;
             if (!p.Point(Item, 0, a) || !p.Point(Item, 1, q)) return;
+            width();
             PenColor(cv, fill);
             PenStyle(cv, style);
             BrushColor(cv, fill);
@@ -638,6 +647,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             const double depth = Item.IntParam2;
             const Int64 dx = RoundReal(std::cos(angle) * depth), dy = -RoundReal(std::sin(angle) * depth);
             if (Item.IntParam1 > 90) std::swap(x1, x2);
+            width();
             PenColor(cv, c);
             PenStyle(cv, style);
             BrushColor(cv, fill);
@@ -655,6 +665,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
                 penKnown_ = false;
                 return;
             }
+            width();
             pen_ = q;
             penKnown_ = true;
             cv->MoveTo(q.X, q.Y);
@@ -664,6 +675,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             const double x1 = Item.X - Item.X2, y1 = Item.Y + Item.Y2, x2 = Item.X + Item.X2, y2 = Item.Y - Item.Y2;
             TPoint a, q;
             if (!p.World(x1, y1, a) || !p.World(x2, y2, q)) return;
+            width();
             PenColor(cv, c);
             PenStyle(cv, style);
             BrushColor(cv, fill);
@@ -677,6 +689,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
                 penKnown_ = false;
                 return;
             }
+            width();
             pen_ = {p.RelX(Int64{pen_.X} + RoundOffset(Item.X)), p.RelY(Int64{pen_.Y} + RoundOffset(Item.Y))};
             cv->MoveTo(pen_.X, pen_.Y);
             return;
@@ -685,6 +698,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
         case ikDoubleArrow: {
             TPoint a, q;
             if (!p.Point(Item, 0, a) || !p.Point(Item, 1, q)) return;
+            width();
             PenColor(cv, c);
             PenStyle(cv, style);
             BrushColor(cv, fill);
@@ -732,6 +746,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             if (!p.Control(Item.X, Item.Y, px, py)) return;
             const TPoint a{p.CX(px - Item.IntParam1), p.CY(py - Item.IntParam2)};
             const TPoint q{p.CX(px + Item.IntParam1), p.CY(py + Item.IntParam2)};
+            width();
             PenColor(cv, c);
             PenStyle(cv, style);
             BrushColor(cv, fill);
@@ -753,6 +768,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             if (vertical ? !(p.WorldY(Item.Y - lower, e1) && p.WorldY(Item.Y + upper, e2))
                          : !(p.WorldX(Item.X - lower, e1) && p.WorldX(Item.X + upper, e2)))
                 return;
+            width();
             LineSettings(cv, c, style, b);
             for (const Integer e : {e1, e2}) {
                 if (vertical) {
@@ -771,6 +787,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             if (!p.Control(Item.X, Item.Y, x1, y1) || !p.Control(Item.X2, Item.Y2, x2, y2)) return;
             const TPoint a{p.CX(x1 + Item.IntParam1), p.CY(y1 + Item.IntParam2)};
             const TPoint q{p.CX(x2 + Item.IntParam1), p.CY(y2 + Item.IntParam2)};
+            width();
             LineSettings(cv, c, style, b);
             if (a == q) return cv->SetPixels(a.X, a.Y, c);
             cv->MoveTo(a.X, a.Y);
@@ -781,6 +798,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             const double x1 = Item.X - Item.X2, y1 = Item.Y - Item.Y2, x2 = Item.X + Item.X2, y2 = Item.Y + Item.Y2;
             TPoint a, q, m;
             if (!p.World(x1, y1, a) || !p.World(x2, y2, q) || !p.World(Item.X, Item.Y, m)) return;
+            width();
             PenColor(cv, c);
             // The arc's own pen style, not whatever the item before it left.
             PenStyle(cv, style);
@@ -800,6 +818,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             }
             const TPoint a{p.CX(px), p.CY(py)};
             const TPoint q{p.CX(px + RoundOffset(Item.X2)), p.CY(py + RoundOffset(Item.Y2))};
+            width();
             LineSettings(cv, c, style, b);
             if (a == q) return cv->SetPixels(a.X, a.Y, c);
             pen_ = a;
@@ -810,6 +829,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
         case ikVertLine: {
             Integer x;
             if (!p.X(IsPixel(Item.CoordMode, 0, 0), Item.X, x)) return;
+            width();
             LineSettings(cv, c, style, b);
             const TChartGeometry& g = in.Geometry;
             Segment(cv, x, in.Top, x, Int64{in.Top} + g.Height - g.MarginTop - g.MarginBottom);
@@ -818,6 +838,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
         case ikHorizLine: {
             Integer y;
             if (!p.Y(IsPixel(Item.CoordMode, 0, 1), Item.Y, y)) return;
+            width();
             LineSettings(cv, c, style, b);
             const TChartGeometry& g = in.Geometry;
             Segment(cv, in.Left, y, Int64{in.Left} + g.Width - g.MarginLeft - g.MarginRight, y);
@@ -843,6 +864,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
                 penKnown_ = false;
                 return;
             }
+            width();
             PenColor(cv, c);
             PenStyle(cv, style);
             BrushColor(cv, fill);

@@ -485,6 +485,7 @@ TEST(RenderNonFinite, ItemsWithAValueThatIsNotFiniteDrawNothingAndSetNothing) {
         it.IntParam1 = 5;
         it.IntParam2 = 5;
         it.ShortText.Assign("text");
+        if (c.Kind != ikText && c.Kind != ikOffsetText) it.LineWidth = 4;
         s.Renderer.ResetDuplicateGrid(s.In);
         s.Renderer.StartItems(s.In);
         s.Renderer.ResetStats();
@@ -493,7 +494,7 @@ TEST(RenderNonFinite, ItemsWithAValueThatIsNotFiniteDrawNothingAndSetNothing) {
         EXPECT_TRUE(s.Recorder.Drawing().empty());
         EXPECT_TRUE(s.Drawn().empty());
         const TItemRenderStats& st = s.Renderer.Stats();
-        EXPECT_EQ(st.PenColor + st.BrushColor + st.BrushStyle + st.FontColor + st.FontFace + st.PenStyle, 0);
+        EXPECT_EQ(st.PenColor + st.BrushColor + st.BrushStyle + st.FontColor + st.FontFace + st.PenStyle + st.PenWidth, 0);
     }
 }
 
