@@ -28,6 +28,11 @@
 // brush of their fill colour (the gaps of a styled line take it), marks with a solid brush (so
 // that filled symbols are filled), the arc with its own pen style, and the background of a
 // multi-line text covers exactly its box whatever pen the previous item left.
+//
+// Monochrome draws every item in black on silver or white: pens and text black, text
+// backgrounds and the gaps of styled lines white (silver for the kinds that fill), fills
+// silver, and the edges of framed boxes black as well. Kind codes without a drawing (0, 10,
+// 11 and above 24) are passed over: they neither draw nor end the polyline.
 #pragma once
 
 #include <array>
