@@ -242,11 +242,13 @@ void TCanvas::SetPenPos(TPoint value) noexcept { MoveTo(value.X, value.Y); }
 // A move starts a new figure: the pen pattern starts again, while consecutive LineTo calls
 // carry it on like the segments of one polyline.
 void TCanvas::MoveTo(Integer X, Integer Y) noexcept {
+    Tell(TCanvasProbe::cMoveTo, X, Y);
     penPos_ = {X, Y};
     patternPhase_ = 0;
 }
 
 void TCanvas::LineTo(Integer X, Integer Y) {
+    Tell(TCanvasProbe::cLineTo, X, Y);
     const TPoint from = penPos_;
     penPos_ = {X, Y};
     const TPen& pen = *pen_;
@@ -264,6 +266,7 @@ void TCanvas::LineTo(Integer X, Integer Y) {
 }
 
 void TCanvas::Polyline(std::span<const TPoint> points) {
+    Tell(TCanvasProbe::cPolyline, points);
     if (reducePolylines_ && points.size() > 2 && StrokeIsUnion(*this)) {
         StrokeReduced(*this, points);
         return;
@@ -273,6 +276,7 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
+    Tell(TCanvasProbe::cPolygon, points);
     if (points.empty()) return;
     const Target t = TCanvasAccess::TargetOf(*this);
     if (t.Empty()) return;
@@ -282,6 +286,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 }
 
 void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+    Tell(TCanvasProbe::cRectangle, X1, Y1, X2, Y2);
     const Target t = TCanvasAccess::TargetOf(*this);
     const raster::Box box = BoxOf(X1, Y1, X2, Y2);
     if (t.Empty() || box.Empty()) return;
@@ -313,6 +318,7 @@ void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2) {
 }
 
 void TCanvas::FillRect(const TRect& r) {
+    Tell(TCanvasProbe::cFillRect, r.Left, r.Top, r.Right, r.Bottom);
     // Unlike Rectangle, a reversed rectangle is empty here, as on the framework's canvas.
     if (brush_->Style() != bsSolid || r.Left >= r.Right || r.Top >= r.Bottom) return;
     raster::FillBox(TCanvasAccess::TargetOf(*this), {r.Left, r.Top, r.Right, r.Bottom},
@@ -320,6 +326,7 @@ void TCanvas::FillRect(const TRect& r) {
 }
 
 void TCanvas::FrameRect(const TRect& r) {
+    Tell(TCanvasProbe::cFrameRect, r.Left, r.Top, r.Right, r.Bottom);
     if (brush_->Style() != bsSolid || r.Left >= r.Right || r.Top >= r.Bottom) return;
     const raster::Box outer{r.Left, r.Top, r.Right, r.Bottom};
     FillFrame(TCanvasAccess::TargetOf(*this), outer,
@@ -328,6 +335,7 @@ void TCanvas::FrameRect(const TRect& r) {
 
 // Ellipse outlines are always solid: the dash patterns are defined along straight lines.
 void TCanvas::Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+    Tell(TCanvasProbe::cEllipse, X1, Y1, X2, Y2);
     const Target t = TCanvasAccess::TargetOf(*this);
     const raster::Box box = BoxOf(X1, Y1, X2, Y2);
     if (t.Empty() || box.Empty()) return;
@@ -339,6 +347,10 @@ void TCanvas::Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2) {
 
 void TCanvas::Arc(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3, Integer X4,
                   Integer Y4) {
+    if (probe_ != nullptr) {
+        const TPoint pts[4] = {{X1, Y1}, {X2, Y2}, {X3, Y3}, {X4, Y4}};
+        probe_->Called(TCanvasProbe::cArc, pts);
+    }
     const Target t = TCanvasAccess::TargetOf(*this);
     const raster::Box box = BoxOf(X1, Y1, X2, Y2);
     if (t.Empty() || box.Empty() || !PenVisible(*this)) return;
@@ -352,6 +364,7 @@ TColor TCanvas::Pixels(Integer X, Integer Y) const noexcept {
 }
 
 void TCanvas::SetPixels(Integer X, Integer Y, TColor value) noexcept {
+    Tell(TCanvasProbe::cSetPixel, X, Y);
     const Target t = TCanvasAccess::TargetOf(*this);
     if (t.Empty() || !t.Clip.Contains(X, Y)) return;
     *t.At(X, Y) = ColorToPixel(value);

@@ -170,6 +170,19 @@ private:
 
 class TBitmap;
 
+// Told of every drawing call a canvas receives, with the points it was given (two corners for
+// boxes, the anchor for text and pixels); the canvas draws as usual. For tests that count
+// calls, such as the polylines a renderer sends; a canvas has none unless one is set.
+class TCanvasProbe {
+public:
+    enum TCall : std::uint8_t {
+        cMoveTo, cLineTo, cPolyline, cPolygon, cRectangle, cFillRect, cFrameRect, cEllipse, cArc,
+        cTextOut, cSetPixel
+    };
+    virtual ~TCanvasProbe() = default;
+    virtual void Called(TCall call, std::span<const TPoint> points) noexcept = 0;
+};
+
 // Draws on one surface with the framework's rules: integer coordinates, right and bottom
 // edges excluded, lines without their end point, everything clipped to the surface and the
 // clip rectangle; any Integer coordinate is safe.
@@ -232,7 +245,24 @@ public:
     const TSurface& Surface() const noexcept { return surface_; }
     void SetSurface(const TSurface& surface) noexcept;
 
+    // The probe told of each drawing call, or nullptr; the canvas does not own it.
+    TCanvasProbe* Probe() const noexcept { return probe_; }
+    void SetProbe(TCanvasProbe* probe) noexcept { probe_ = probe; }
+
 private:
+    void Tell(TCanvasProbe::TCall call, std::span<const TPoint> points) const noexcept {
+        if (probe_ != nullptr) probe_->Called(call, points);
+    }
+    void Tell(TCanvasProbe::TCall call, Integer X1, Integer Y1, Integer X2, Integer Y2) const noexcept {
+        if (probe_ == nullptr) return;
+        const TPoint corners[2] = {{X1, Y1}, {X2, Y2}};
+        probe_->Called(call, corners);
+    }
+    void Tell(TCanvasProbe::TCall call, Integer X, Integer Y) const noexcept {
+        if (probe_ == nullptr) return;
+        const TPoint at[1] = {{X, Y}};
+        probe_->Called(call, at);
+    }
     friend class TCanvasAccess;  // the rasteriser's and the text engine's door to the state
     std::unique_ptr<TPen> pen_;
     std::unique_ptr<TBrush> brush_;
@@ -246,6 +276,7 @@ private:
     Cardinal textAlign_ = 0;
     Integer pixelsPerInch_ = 96;
     bool reducePolylines_ = true;
+    TCanvasProbe* probe_ = nullptr;
 };
 
 class TBitmap : public TPersistent {

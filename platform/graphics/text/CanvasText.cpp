@@ -39,6 +39,7 @@ Integer ClampToInteger(Int64 v) noexcept {
 }  // namespace
 
 void TCanvas::TextOut(Integer X, Integer Y, const std::string& Text) {
+    Tell(TCanvasProbe::cTextOut, X, Y);
     const text::FontFace& face = font_->Face();
     // 64-bit coordinates: a cell near the ends of the Integer range neither overflows nor wraps.
     const Int64 width = face.TextWidth(Text);
