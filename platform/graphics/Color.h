@@ -1,5 +1,4 @@
 // Colours: 0x00BBGGRR values, system colours 0xFF0000nn, and their identifiers.
-// Header-only so that the layout reader can name colours without linking the device.
 #pragma once
 
 #include <cstdint>
@@ -124,5 +123,13 @@ inline std::optional<std::string_view> ColorToIdent(TColor color) noexcept {
         if (e.value == color) return e.name;
     return std::nullopt;
 }
+
+namespace detail {
+// Hands the identifiers above to the stored-layout reader and writer (RegisterColorIdents), once.
+// Every program that names a colour includes this header, so each of them registers the table
+// before main without a call of its own, and a layout can say clBtnFace wherever a colour goes.
+bool RegisterColorIdentsOnce() noexcept;
+inline const bool kColorIdentsRegistered = RegisterColorIdentsOnce();
+}  // namespace detail
 
 }  // namespace kvb
