@@ -155,9 +155,12 @@ struct TZoomHistory {
     std::array<TAllLayerRanges, SlotCount> Slots{};
     Integer Index = 1;
 
-    void Push(const TAllLayerRanges& ranges) noexcept {
-        Slots[static_cast<std::size_t>(Index - 1)] = ranges;
+    void Push(const TAllLayerRanges& ranges) noexcept { Next() = ranges; }
+    // The slot to write next; the index moves on to the one after it.
+    TAllLayerRanges& Next() noexcept {
+        TAllLayerRanges& slot = Slots[static_cast<std::size_t>(Index - 1)];
         Index = Index % SlotCount + 1;
+        return slot;
     }
     void Clear() noexcept {
         Slots = {};

@@ -101,6 +101,14 @@ public:
     Integer DialogCode() const noexcept override { return DLGC_WANTARROWS | DLGC_WANTTAB; }
     // How often Paint drew since the chart was created (for tests and diagnostics).
     Integer PaintCount() const noexcept { return paintCount_; }
+    // Many settings at once: until the matching EndUpdate the chart does not paint, and the
+    // axis scales and the mapping do not follow each axis, margin or size setting (the
+    // settings themselves, joined layers included, change as step by step). The outermost
+    // EndUpdate places the axes and maps once, with the same result as step by step, and
+    // repaints once; a logarithmic axis left with an end ≤ 0 raises its message from there.
+    // Calls nest; an EndUpdate without a BeginUpdate does nothing.
+    void BeginUpdate();
+    void EndUpdate();
 
     // ---- the chart's own settings (properties.cpp) ----------------------------------------
     // Margins in pixels, kept in 0 … 30000. Setting one places the axes again and repaints;
@@ -600,6 +608,9 @@ private:
     void SetAxisExtent(TScale* scale, bool horizontal);
     // The body of ScaleSettingsChanged.
     void RunScaleSettingsChanged();
+    // What re-applying every range stores into the joined layers' settings, without placing
+    // the axes or mapping.
+    void SyncJoinedLayers();
     // The isometric adjustment of every layer's Y range.
     void AdjustIsometric();
     TAllLayerRanges CurrentRanges() const noexcept;
@@ -631,6 +642,9 @@ private:
         bool Place = false;
         bool Settings = false;
     } deferred_;
+    // BeginUpdate's nesting and the SuppressPaint it found.
+    Integer updateDepth_ = 0;
+    bool updateSuppress_ = false;
 
     // Owned objects.
     std::array<std::unique_ptr<TCrossHair>, CrossHairCount> crossHairs_;

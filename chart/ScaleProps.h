@@ -219,6 +219,11 @@ public:
     void SetXControlledBy(Integer layer, Integer controller);
     void SetYControlledBy(Integer layer, Integer controller);
     TCustomPlotix* Chart() const noexcept { return chart_; }
+    // Whether any layer follows another on either axis.
+    bool AnyJoined() const noexcept;
+    // All 16 entries at once (index 0 is layer 1).
+    const std::array<Integer, ChartLayerCount>& XEntries() const noexcept { return x_; }
+    const std::array<Integer, ChartLayerCount>& YEntries() const noexcept { return y_; }
     const TNotifyEvent& OnChange() const noexcept { return onChange_; }
     void SetOnChange(TNotifyEvent handler) { onChange_ = std::move(handler); }
     void Changed();

@@ -437,12 +437,36 @@ void TCustomPlotix::CreateWnd() {
     suppressPaint_ = false;
 }
 
+namespace {
+// Lets the chart's smallest size win over the size constraints for one call: a maximum below it
+// is lifted meanwhile (the constraints keep their values).
+class TConstraintsLift {
+public:
+    TConstraintsLift(TSizeConstraints* c, Int64 minWidth, Int64 minHeight)
+        : c_(c), maxWidth_(c->MaxWidth()), maxHeight_(c->MaxHeight()) {
+        if (maxWidth_ != 0 && maxWidth_ < minWidth) c_->SetMaxWidth(0);
+        if (maxHeight_ != 0 && maxHeight_ < minHeight) c_->SetMaxHeight(0);
+    }
+    ~TConstraintsLift() {
+        c_->SetMaxWidth(maxWidth_);
+        c_->SetMaxHeight(maxHeight_);
+    }
+    TConstraintsLift(const TConstraintsLift&) = delete;
+    TConstraintsLift& operator=(const TConstraintsLift&) = delete;
+
+private:
+    TSizeConstraints* c_;
+    Integer maxWidth_, maxHeight_;
+};
+}  // namespace
+
 void TCustomPlotix::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
     TPaintHold hold(this);
     const Int64 minWidth = Int64{geometry_.MarginLeft} + MinAreaWidth + geometry_.MarginRight + geometry_.ShadowWidth;
     const Int64 minHeight = Int64{geometry_.MarginTop} + MinAreaHeight + geometry_.MarginBottom + geometry_.ShadowWidth;
     AWidth = static_cast<Integer>(std::max<Int64>(AWidth, minWidth));
     AHeight = static_cast<Integer>(std::max<Int64>(AHeight, minHeight));
+    TConstraintsLift lift(Constraints(), minWidth, minHeight);
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     geometry_.Width = Width();
     geometry_.Height = Height();

@@ -1,6 +1,9 @@
 // Layers: the mapping, the axis scales along the chart area, ranges with limits and joints, the
 // zoom history, the isometric adjustment and the standard layouts.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "chart/ChartInternal.h"
 
@@ -8,6 +11,24 @@ namespace kvb {
 
 // =======================================================================================
 // [SECTION] Mapping
+
+namespace {
+
+// Stores an axis' new range as SetLayerRange allows it, and tells whether an end was stored.
+bool StoreAxisRange(TScaleProps& axis, double low, double high) noexcept {
+    if (!std::isfinite(low) || !std::isfinite(high)) return false;
+    if (0.99L * axis.MinRange() > std::fabs(static_cast<Extended>(high) - static_cast<Extended>(low)))
+        return false;
+    if (!axis.Logarithmic()) {
+        axis.StoreRange(low, high);
+        return true;
+    }
+    const bool lowOk = low >= LogEpsilon, highOk = high >= LogEpsilon;
+    axis.StoreRange(lowOk ? low : axis.RangeLow(), highOk ? high : axis.RangeHigh());
+    return lowOk || highOk;
+}
+
+}  // namespace
 
 void TCustomPlotix::UpdateMapping() {
     if (ComponentState().Contains(csLoading)) return;
@@ -33,44 +54,56 @@ void TCustomPlotix::SetLayerVisible(Integer layer, bool value) noexcept {
 // =======================================================================================
 // [SECTION] Axis scales
 
+// A scale setter given the value the scale already holds changes nothing (the internal scales
+// never paint on their own), so only values that differ are handed over. The one exception is
+// LabelType, which resets the scale's decimals for ftTime and its logarithmic flag for
+// ftDateTime every time: it is always handed over, after the decimals and the flag as before.
 void TCustomPlotix::ApplyAxisSettings(TScale* Scale, TScaleProps* Settings) {
     if (Scale == nullptr || Settings == nullptr) return;
-    Scale->SetScaleType(Settings->ScaleType());
-    const TPlacingMargin place = PlacingMargin(Settings->ScaleType(), Settings->ScalePos(), geometry_);
+    TScale& a = *Scale;
+    const TScaleProps& s = *Settings;
+    if (a.ScaleType() != s.ScaleType()) a.SetScaleType(s.ScaleType());
+    const TPlacingMargin place = PlacingMargin(s.ScaleType(), s.ScalePos(), geometry_);
+    const Integer margin = std::max<Integer>(place.Value, 0);
     switch (place.Side) {
-    case TScaleSide::Top: Scale->SetMarginTop(place.Value); break;
-    case TScaleSide::Bottom: Scale->SetMarginBottom(place.Value); break;
-    case TScaleSide::Left: Scale->SetMarginLeft(place.Value); break;
-    case TScaleSide::Right: Scale->SetMarginRight(place.Value); break;
+    case TScaleSide::Top: if (a.MarginTop() != margin) a.SetMarginTop(margin); break;
+    case TScaleSide::Bottom: if (a.MarginBottom() != margin) a.SetMarginBottom(margin); break;
+    case TScaleSide::Left: if (a.MarginLeft() != margin) a.SetMarginLeft(margin); break;
+    case TScaleSide::Right: if (a.MarginRight() != margin) a.SetMarginRight(margin); break;
     }
     // The range before Logarithmic, so that the scale sees the range it is to take logarithms of.
-    Scale->SetRangeLow(Settings->RangeLow());
-    Scale->SetRangeHigh(Settings->RangeHigh());
-    Scale->SetVisible(Settings->Visible());
-    Scale->SetCaption(Settings->Caption());
-    Scale->SetCaptionPosX(Settings->CaptionPosX());
-    Scale->SetCaptionPosY(Settings->CaptionPosY());
-    Scale->SetCaptionAlignment(Settings->CaptionAlignment());
-    Scale->SetCaptionAnchor(Settings->CaptionAnchor());
-    Scale->SetColorScale(Settings->ColorScale());
-    Scale->SetDecPlaces(Settings->DecPlaces());
-    Scale->SetLogarithmic(Settings->Logarithmic());
-    Scale->SetLabelType(Settings->LabelType());
-    Scale->SetShortTicks(Settings->ShortTicks());
-    Scale->SetMinTicks(Settings->MinTicks());
-    Scale->SetScaleInscript(Settings->ScaleInscript());
-    Scale->SetUserTickText(Settings->UserTickText());
-    Scale->SetFont(Settings->Font());
-    Scale->Font()->SetColor(Settings->Font()->Color());
-    const TDTLabel& from = *Settings->DateFormat();
-    TDTLabel& to = *Scale->DateFormat();
-    to.SetTimeFormat(from.TimeFormat());
-    to.SetDateSeparator(from.DateSeparator());
-    to.SetTimeSeparator(from.TimeSeparator());
-    to.SetYearLength(from.YearLength());
-    to.SetMonthName(from.MonthName());
-    to.SetDateForTime(from.DateForTime());
-    to.SetDateOrder(from.DateOrder());
+    if (a.RangeLow() != s.RangeLow()) a.SetRangeLow(s.RangeLow());
+    if (a.RangeHigh() != s.RangeHigh()) a.SetRangeHigh(s.RangeHigh());
+    if (a.Visible() != s.Visible()) a.SetVisible(s.Visible());
+    if (a.Caption() != s.Caption()) a.SetCaption(s.Caption());
+    if (a.CaptionPosX() != s.CaptionPosX()) a.SetCaptionPosX(s.CaptionPosX());
+    if (a.CaptionPosY() != s.CaptionPosY()) a.SetCaptionPosY(s.CaptionPosY());
+    if (a.CaptionAlignment() != s.CaptionAlignment()) a.SetCaptionAlignment(s.CaptionAlignment());
+    if (a.CaptionAnchor() != s.CaptionAnchor()) a.SetCaptionAnchor(s.CaptionAnchor());
+    if (a.ColorScale() != s.ColorScale()) a.SetColorScale(s.ColorScale());
+    if (a.DecPlaces() != s.DecPlaces()) a.SetDecPlaces(s.DecPlaces());
+    if (a.Logarithmic() != s.Logarithmic()) a.SetLogarithmic(s.Logarithmic());
+    a.SetLabelType(s.LabelType());
+    if (a.ShortTicks() != s.ShortTicks()) a.SetShortTicks(s.ShortTicks());
+    if (a.MinTicks() != s.MinTicks()) a.SetMinTicks(s.MinTicks());
+    if (a.ScaleInscript() != s.ScaleInscript()) a.SetScaleInscript(s.ScaleInscript());
+    if (a.UserTickText() != s.UserTickText()) a.SetUserTickText(s.UserTickText());
+    const TFont& from = *s.Font();
+    TFont& to = *a.Font();
+    if (to.Name() != from.Name() || to.Height() != from.Height() || to.Color() != from.Color() ||
+        to.Style() != from.Style() || to.Pitch() != from.Pitch() || to.PixelsPerInch() != from.PixelsPerInch()) {
+        a.SetFont(s.Font());
+        to.SetColor(from.Color());
+    }
+    const TDTLabel& df = *s.DateFormat();
+    TDTLabel& dt = *a.DateFormat();
+    if (dt.TimeFormat() != df.TimeFormat()) dt.SetTimeFormat(df.TimeFormat());
+    if (dt.DateSeparator() != df.DateSeparator()) dt.SetDateSeparator(df.DateSeparator());
+    if (dt.TimeSeparator() != df.TimeSeparator()) dt.SetTimeSeparator(df.TimeSeparator());
+    if (dt.YearLength() != df.YearLength()) dt.SetYearLength(df.YearLength());
+    if (dt.MonthName() != df.MonthName()) dt.SetMonthName(df.MonthName());
+    if (dt.DateForTime() != df.DateForTime()) dt.SetDateForTime(df.DateForTime());
+    if (dt.DateOrder() != df.DateOrder()) dt.SetDateOrder(df.DateOrder());
 }
 
 void TCustomPlotix::ResizeAxisScale(TScale* scale) {
@@ -123,30 +156,85 @@ bool TCustomPlotix::Deferring() const noexcept {
 void TCustomPlotix::FlushDeferred() {
     const bool place = deferred_.Place, settings = deferred_.Settings;
     deferred_.Place = deferred_.Settings = false;
-    if (place)
-        for (std::size_t i = 0; i < LayerCount; ++i) {
+    if (!place && !settings) return;
+    for (std::size_t i = 0; i < LayerCount; ++i) {
+        if (place) {
             ResizeAxisScale(scalesX_[i]);
             SetAxisExtent(scalesX_[i], true);
             ResizeAxisScale(scalesY_[i]);
             SetAxisExtent(scalesY_[i], false);
         }
-    if (settings) {
-        RunScaleSettingsChanged();
-    } else if (place) {
-        for (std::size_t i = 0; i < LayerCount; ++i) {
-            ApplyAxisSettings(scalesX_[i], propsX_[i].get());
-            ApplyAxisSettings(scalesY_[i], propsY_[i].get());
-        }
-        UpdateMapping();
+        ApplyAxisSettings(scalesX_[i], propsX_[i].get());
+        ApplyAxisSettings(scalesY_[i], propsY_[i].get());
     }
+    UpdateMapping();
 }
 
+void TCustomPlotix::BeginUpdate() {
+    if (updateDepth_++ == 0) {
+        updateSuppress_ = suppressPaint_;
+        suppressPaint_ = true;
+    }
+    ++deferred_.Depth;
+}
+
+void TCustomPlotix::EndUpdate() {
+    if (updateDepth_ == 0) return;
+    --deferred_.Depth;
+    if (--updateDepth_ > 0) return;
+    try {
+        if (deferred_.Depth == 0 && !ComponentState().Contains(csLoading)) FlushDeferred();
+    } catch (...) {
+        suppressPaint_ = updateSuppress_;
+        throw;
+    }
+    SetSuppressPaint(updateSuppress_);
+}
+
+// Within a batch the joined layers take their controllers' ranges at once, exactly as the
+// re-application of every range would store them (zoom-history pushes included), so that what
+// follows in the batch reads the ranges it would read step by step; only placing the axes and
+// mapping wait for the batch's end.
 void TCustomPlotix::ScaleSettingsChanged(TObject*) {
     if (Deferring()) {
+        SyncJoinedLayers();
         deferred_.Settings = true;
         return;
     }
     RunScaleSettingsChanged();
+}
+
+void TCustomPlotix::SyncJoinedLayers() {
+    // The layers joined to each layer, in increasing order: the order in which re-applying the
+    // ranges layer by layer visits them. Entries are always 1 … 16.
+    const std::array<Integer, LayerCount>& xBy = jointLayers_->XEntries();
+    const std::array<Integer, LayerCount>& yBy = jointLayers_->YEntries();
+    std::array<std::array<std::uint8_t, LayerCount>, LayerCount> joinedTo;
+    std::array<std::uint8_t, LayerCount> count{};
+    bool joined = false;
+    for (std::size_t k = 0; k < LayerCount; ++k) {
+        const Integer self = static_cast<Integer>(k) + 1;
+        if (xBy[k] != self) {
+            const std::size_t c = static_cast<std::size_t>(xBy[k] - 1);
+            joinedTo[c][count[c]++] = static_cast<std::uint8_t>(k);
+            joined = true;
+        }
+        if (yBy[k] != self && yBy[k] != xBy[k]) {
+            const std::size_t c = static_cast<std::size_t>(yBy[k] - 1);
+            joinedTo[c][count[c]++] = static_cast<std::uint8_t>(k);
+            joined = true;
+        }
+    }
+    if (!joined) return;
+    for (std::size_t c = 0; c < LayerCount; ++c)
+        for (std::size_t n = 0; n < count[c]; ++n) {
+            const std::size_t k = joinedTo[c][n];
+            const TScaleProps& x = *propsX_[static_cast<std::size_t>(xBy[k] - 1)];
+            const TScaleProps& y = *propsY_[static_cast<std::size_t>(yBy[k] - 1)];
+            const bool storedX = StoreAxisRange(*propsX_[k], x.RangeLow(), x.RangeHigh());
+            const bool storedY = StoreAxisRange(*propsY_[k], y.RangeLow(), y.RangeHigh());
+            if (storedX || storedY) PushZoomHistory();
+        }
 }
 
 void TCustomPlotix::RunScaleSettingsChanged() {
@@ -166,23 +254,6 @@ void TCustomPlotix::RunScaleSettingsChanged() {
 // =======================================================================================
 // [SECTION] Ranges
 
-namespace {
-
-// Stores an axis' new range as SetLayerRange allows it, and tells whether an end was stored.
-bool StoreAxisRange(TScaleProps& axis, double low, double high) noexcept {
-    if (!std::isfinite(low) || !std::isfinite(high)) return false;
-    if (0.99L * axis.MinRange() > std::fabs(static_cast<Extended>(high) - static_cast<Extended>(low)))
-        return false;
-    if (!axis.Logarithmic()) {
-        axis.StoreRange(low, high);
-        return true;
-    }
-    const bool lowOk = low >= LogEpsilon, highOk = high >= LogEpsilon;
-    axis.StoreRange(lowOk ? low : axis.RangeLow(), highOk ? high : axis.RangeHigh());
-    return lowOk || highOk;
-}
-
-}  // namespace
 
 void TCustomPlotix::SetLayerRange(Integer Layer, bool PushHistory, bool ApplyLimits, double XLow, double YLow,
                                   double XHigh, double YHigh) {
@@ -247,7 +318,13 @@ TAllLayerRanges TCustomPlotix::CurrentRanges() const noexcept {
 
 void TCustomPlotix::PushZoomHistory() {
     if (ComponentState().Contains(csLoading)) return;
-    zoomHistory_.Push(CurrentRanges());
+    // Straight into the slot: a chart with joined layers pushes once per joined layer and change.
+    TAllLayerRanges& slot = zoomHistory_.Next();
+    for (std::size_t i = 0; i < LayerCount; ++i) {
+        const TScaleProps* x = propsX_[i].get();
+        const TScaleProps* y = propsY_[i].get();
+        slot[i] = {x->RangeLow(), x->RangeHigh(), y->RangeLow(), y->RangeHigh()};
+    }
 }
 
 void TCustomPlotix::ClearZoomHistory() {

@@ -388,6 +388,12 @@ Integer TJointLayers::YControlledBy(Integer layer) const noexcept {
     return layer >= 1 && layer <= ChartLayerCount ? y_[layer - 1] : 0;
 }
 
+bool TJointLayers::AnyJoined() const noexcept {
+    for (Integer i = 1; i <= ChartLayerCount; ++i)
+        if (x_[i - 1] != i || y_[i - 1] != i) return true;
+    return false;
+}
+
 void TJointLayers::SetXControlledBy(Integer layer, Integer controller) { Join(true, layer, controller); }
 void TJointLayers::SetYControlledBy(Integer layer, Integer controller) { Join(false, layer, controller); }
 

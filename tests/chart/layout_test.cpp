@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ChartTestUtil.h"
 #include "chart/KVB_plotix.h"
 #include "platform/classes/Layout.h"
 #include "platform/hosts/headless/Headless.h"
@@ -22,27 +23,7 @@ protected:
     int forms = 0;
 };
 
-// Every published property of two objects reads the same, sub-objects included; events and
-// what a layout does not store are left aside.
-void ExpectSameSettings(const TPersistent* a, const TPersistent* b, const std::string& prefix) {
-    for (const TPropInfo* p : a->ClassInfo().AllProps()) {
-        const std::string path = prefix + p->Name;
-        switch (p->Kind) {
-        case TPropKind::Event: break;
-        case TPropKind::Object:
-            ExpectSameSettings(p->GetObj(a), p->GetObj(b), path + ".");
-            break;
-        case TPropKind::Component: {
-            const auto* ra = dynamic_cast<const TComponent*>(p->GetObj(a));
-            const auto* rb = dynamic_cast<const TComponent*>(p->GetObj(b));
-            EXPECT_EQ(ra == nullptr ? "" : ra->Name(), rb == nullptr ? "" : rb->Name()) << path;
-            break;
-        }
-        default:
-            if (p->Stored) EXPECT_EQ(GetPropText(a, p->Name), GetPropText(b, p->Name)) << path;
-        }
-    }
-}
+using test::ExpectSameSettings;
 
 TEST_F(ChartLayouts, AChartReadFromTextHasEveryListedValue) {
     TForm* form = NewForm();

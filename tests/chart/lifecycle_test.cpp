@@ -494,6 +494,13 @@ TEST(ChartSize, NeverSmallerThanMarginsPlusTheSmallestArea) {
     EXPECT_EQ(c.Height(), 90);
     EXPECT_EQ(c.Geometry().Width, c.Width());
     EXPECT_EQ(c.Geometry().Height, c.Height());
+    // A maximum equal to the present width, which margins have since outgrown, gives way too.
+    c.SetOnCanResize(nullptr);
+    c.Constraints()->SetMaxWidth(c.Width());
+    c.SetMarginLeft(300);
+    c.SetLeft(3);
+    EXPECT_EQ(c.Width(), 300 + 80 + 200 + 10);
+    EXPECT_EQ(c.Constraints()->MaxWidth(), 390) << "the constraints keep their values";
 }
 
 TEST(ChartSize, MarginsStayWithinTheCanvasRange) {

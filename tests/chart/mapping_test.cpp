@@ -6,7 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "ChartTestUtil.h"
 #include "chart/KVB_plotix.h"
+#include "platform/hosts/headless/Headless.h"
 
 namespace kvb {
 namespace {
@@ -440,6 +442,127 @@ TEST_F(Layers, IsometricMakesYFollowX) {
     const double high = chart.Scale1Y()->RangeHigh();
     chart.SetMarginRight(20);
     EXPECT_EQ(chart.Scale1Y()->RangeHigh(), high) << "switched off: margins leave Y alone";
+}
+
+// ---- batched changes ----------------------------------------------------------------------
+
+// Two axis scales draw alike: the same settings, size and the margins their type uses (a margin
+// the type does not use keeps whatever an earlier type left in it).
+void ExpectSameAxis(const TScale& a, const TScale& b) {
+    EXPECT_EQ(a.ScaleType(), b.ScaleType());
+    EXPECT_EQ(a.RangeLow(), b.RangeLow());
+    EXPECT_EQ(a.RangeHigh(), b.RangeHigh());
+    EXPECT_EQ(a.Logarithmic(), b.Logarithmic());
+    EXPECT_EQ(a.LabelType(), b.LabelType());
+    EXPECT_EQ(a.DecPlaces(), b.DecPlaces());
+    EXPECT_EQ(a.Visible(), b.Visible());
+    EXPECT_EQ(a.Caption(), b.Caption());
+    EXPECT_EQ(a.CaptionPosX(), b.CaptionPosX());
+    EXPECT_EQ(a.CaptionPosY(), b.CaptionPosY());
+    EXPECT_EQ(a.ColorScale(), b.ColorScale());
+    EXPECT_EQ(a.Font()->Height(), b.Font()->Height());
+    EXPECT_EQ(a.DateFormat()->TimeFormat(), b.DateFormat()->TimeFormat());
+    EXPECT_EQ(a.Width(), b.Width());
+    EXPECT_EQ(a.Height(), b.Height());
+    const bool horizontal = a.ScaleType() == sctXB || a.ScaleType() == sctXT;
+    if (horizontal) {
+        EXPECT_EQ(a.MarginLeft(), b.MarginLeft());
+        EXPECT_EQ(a.MarginRight(), b.MarginRight());
+        if (a.ScaleType() == sctXT) EXPECT_EQ(a.MarginTop(), b.MarginTop());
+        else EXPECT_EQ(a.MarginBottom(), b.MarginBottom());
+    } else {
+        EXPECT_EQ(a.MarginTop(), b.MarginTop());
+        EXPECT_EQ(a.MarginBottom(), b.MarginBottom());
+        if (a.ScaleType() == sctYL) EXPECT_EQ(a.MarginLeft(), b.MarginLeft());
+        else EXPECT_EQ(a.MarginRight(), b.MarginRight());
+    }
+    EXPECT_EQ(a.ValueToPixel(a.RangeLow()), b.ValueToPixel(b.RangeLow()));
+    EXPECT_EQ(a.ValueToPixel(a.RangeHigh()), b.ValueToPixel(b.RangeHigh()));
+}
+
+// The same changes, one by one on one chart and between BeginUpdate and EndUpdate on another:
+// the same settings, axes and mapping, and one paint instead of many.
+TEST(BatchedChanges, EndAsStepwiseOnes) {
+    THeadlessHost host;
+    auto* form = new TForm(Application());
+    form->SetBounds(0, 0, 900, 400);
+    auto* stepwise = new TPlotix(form);
+    auto* batched = new TPlotix(form);
+    for (TPlotix* c : {stepwise, batched}) c->SetParent(form);
+    form->Show();
+    auto changes = [](TPlotix& c) {
+        c.JointLayers()->SetXControlledBy(2, 1);
+        c.JointLayers()->SetYControlledBy(6, 5);
+        c.SetBounds(5, 5, 430, 190);
+        c.SetMarginLeft(66);
+        c.SetShadowWidth(3);
+        c.Scale1X()->SetRangeLow(-20);
+        c.Scale1X()->SetRangeHigh(300);
+        c.LayerScaleY(5)->SetRangeHigh(1000);
+        c.LayerScaleY(5)->SetRangeLow(10);
+        c.LayerScaleY(5)->SetLogarithmic(true);
+        c.LayerScaleX(2)->SetRangeHigh(5);  // joined: follows layer 1 all the same
+        c.Scale3Y()->SetMinRange(50);
+        c.Scale2X()->SetScaleLocation(slTop);
+        c.Scale2X()->SetScalePos(12);
+        c.SetIsometric(true);
+        c.SetStandardLayout(qxl_X2Bottom_Y2Left);
+        c.Scale4X()->Font()->SetHeight(-20);
+        c.LayerScaleX(9)->DateFormat()->SetTimeFormat(tfAMPM);
+        c.SetMarginBottom(55);
+        c.SetRangeWithJoints(1, true, false, 3, -1, 9, 1);
+    };
+    changes(*stepwise);
+    const Integer before = batched->PaintCount();
+    batched->BeginUpdate();
+    batched->BeginUpdate();  // nested
+    changes(*batched);
+    batched->EndUpdate();
+    EXPECT_EQ(batched->PaintCount(), before) << "only the outermost EndUpdate paints";
+    batched->EndUpdate();
+    EXPECT_EQ(batched->PaintCount(), before + 1);
+    batched->EndUpdate();  // unmatched: nothing
+    EXPECT_FALSE(batched->SuppressPaint());
+
+    test::ExpectSameSettings(stepwise, batched);
+    for (Integer layer = 1; layer <= 16; ++layer) {
+        SCOPED_TRACE(layer);
+        test::ExpectSameSettings(stepwise->LayerScaleX(layer), batched->LayerScaleX(layer));
+        test::ExpectSameSettings(stepwise->LayerScaleY(layer), batched->LayerScaleY(layer));
+        for (const bool x : {true, false}) {
+            const TScale& a = x ? *stepwise->AxisScaleX(layer) : *stepwise->AxisScaleY(layer);
+            const TScale& b = x ? *batched->AxisScaleX(layer) : *batched->AxisScaleY(layer);
+            ExpectSameAxis(a, b);
+        }
+        const TLayerMapping& ma = stepwise->LayerMapping(layer);
+        const TLayerMapping& mb = batched->LayerMapping(layer);
+        EXPECT_EQ(ma.X.K, mb.X.K);
+        EXPECT_EQ(ma.X.D, mb.X.D);
+        EXPECT_EQ(ma.Y.K, mb.Y.K);
+        EXPECT_EQ(ma.Y.D, mb.Y.D);
+        EXPECT_EQ(ma.Y.Logarithmic, mb.Y.Logarithmic);
+    }
+    EXPECT_EQ(stepwise->ZoomHistoryIndex(), batched->ZoomHistoryIndex());
+    EXPECT_EQ(stepwise->ZoomHistory().Slots, batched->ZoomHistory().Slots) << "the same pushes, in order";
+}
+
+TEST(BatchedChanges, ALogarithmicErrorComesFromEndUpdate) {
+    TPlotix c(nullptr);
+    c.SetSuppressPaint(false);
+    TScalePropsVert bad;
+    bad.StoreRange(-1, 1);
+    bad.SetLogarithmic(true);
+    c.BeginUpdate();
+    c.SetLayerScaleY(2, &bad);  // waits for EndUpdate
+    c.SetMarginTop(30);
+    try {
+        c.EndUpdate();
+        FAIL() << "nothing raised";
+    } catch (const EKVBPlotixError& e) {
+        EXPECT_EQ(e.Message(), "Logarithmic axis must not be negative.");
+    }
+    EXPECT_FALSE(c.SuppressPaint()) << "painting is not left held";
+    EXPECT_EQ(c.AxisScaleY(2)->RangeLow(), -1.0) << "the axes took their settings before the mapping failed";
 }
 
 }  // namespace
