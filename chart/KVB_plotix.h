@@ -260,7 +260,7 @@ public:
     // axis' low end, just outside the chart area; ±infinity goes to the far end of its
     // direction, limited as every other value.
     TPoint WorldToPixel(Integer Layer, double X, double Y) const noexcept {
-        return mapping_[ClampLayer(Layer) - 1].WorldToPixel(X, Y);
+        return mapping_[ClampLayer(Layer) - 1].WorldToPixelFast(X, Y);
     }
     // The inverse; undefined (infinite or NaN) along an axis whose chart area has no extent.
     TWorldPoint PixelToWorld(Integer Layer, Integer PX, Integer PY) const noexcept {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "chart/ChartModel.h"
@@ -258,6 +260,60 @@ TEST(MouseTrace, FiveThousandPointsAtOnce) {
     ASSERT_NE(t.Points, nullptr);
     t.Points[TMouseTrace::Capacity - 1].X = 1;  // the last point is there (ASan checks the bound)
     EXPECT_EQ(TMouseTrace::Capacity, 5000);
+}
+
+}  // namespace
+}  // namespace kvb
+
+namespace kvb {
+namespace {
+
+// MapFast against Map: the same pixel for every value, over linear and logarithmic axes of many
+// sizes and ranges, with values placed right at halves between pixels where the two computations
+// are most likely to round apart.
+TEST(FastMapping, SameResultAsTheExtendedComputation) {
+    std::mt19937_64 rng(1234567);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto pick = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+    const double special[] = {0.0, -0.0, 1e-100, std::nextafter(1e-100, 0.0), 5e-324, 1e300, -1e300,
+                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max()};
+    long checked = 0;
+    for (int axis = 0; axis < 2000; ++axis) {
+        const bool logarithmic = axis % 3 == 0;
+        TChartGeometry g{static_cast<Integer>(pick(100, 30000)), static_cast<Integer>(pick(100, 30000)), 50, 20, 20, 40, 0};
+        double low, high;
+        if (logarithmic) {
+            low = std::pow(10.0, pick(-99, 300));
+            high = low * std::pow(10.0, pick(-5, 5));
+        } else {
+            const double centre = (unit(rng) < 0.5 ? 1 : -1) * std::pow(10.0, pick(-300, 300));
+            const double width = std::fabs(centre) * std::pow(10.0, pick(-15, 3)) + std::pow(10.0, pick(-300, 0));
+            low = centre - width / 2;
+            high = unit(rng) < 0.3 ? centre - width : centre + width / 2;
+        }
+        TAxisMapping m;
+        const bool ok = axis % 2 ? ComputeXMapping(g, low, high, logarithmic, m) : ComputeYMapping(g, low, high, logarithmic, m);
+        if (!ok) continue;
+        for (int i = 0; i < 200; ++i) {
+            double v;
+            if (i < 11) {
+                v = special[i];
+            } else if (i % 2 == 0 && m.K != 0) {
+                // A value whose pixel is (nearly) a half.
+                const Extended target = std::floor(pick(-2e9, 2e9) * unit(rng) * unit(rng)) + 0.5L;
+                const Extended w = (target - m.D) / m.K;
+                v = static_cast<double>(logarithmic ? std::exp(w) : w);
+                v = std::nextafter(v, i % 4 == 0 ? 1e308 : -1e308);
+            } else {
+                v = logarithmic ? low * std::pow(high / low, pick(-0.5, 1.5)) : low + (high - low) * pick(-0.5, 1.5);
+            }
+            ++checked;
+            const Integer fast = m.MapFast(v), exact = m.Map(v);
+            ASSERT_EQ(fast, exact) << "value " << v << " on " << low << " … " << high << (logarithmic ? " log" : "");
+        }
+    }
+    EXPECT_GT(checked, 300000);
 }
 
 }  // namespace
