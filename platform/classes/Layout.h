@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/classes/Classes.h"
+#include "platform/classes/LayoutIdents.h"
 
 namespace kvb {
 
@@ -22,15 +23,6 @@ struct TLayoutOptions {
 // Objects may nest this deep (the root counts as the first level).
 constexpr int MaxLayoutDepth = 64;
 
-// The names a layout may write for colour values ("clBtnFace"). Colours belong to the graphics
-// layer, which registers its table here when the program starts; until a table is registered,
-// colours are read and written as numbers only. ToColor matches names case-insensitively;
-// ToIdent answers the name a writer uses for a value. A later registration replaces an earlier.
-struct TColorIdentTable {
-    bool (*ToColor)(std::string_view ident, std::uint32_t& color) noexcept = nullptr;
-    bool (*ToIdent)(std::uint32_t color, std::string_view& ident) noexcept = nullptr;
-};
-void RegisterColorIdents(const TColorIdentTable& table) noexcept;
 
 // Reads a layout into Root, whose class (or an ancestor's) must be the class of the top block.
 // The components of the nested blocks are created with Root as their owner, named, and handed
