@@ -3,6 +3,9 @@
 //   filterdemo                          the window, until File > Exit or closing it
 //   filterdemo --screenshot FILE        renders the window off screen into a PNG and ends
 //              [--cutoff N]             with the scroll bar at N (0 … 256) first
+//   KVB_FILTERDEMO_STARTUP=1            prints "first-frame <ns since the epoch>" once the first
+//                                       frame has been presented, and ends (bench/app/startup.sh)
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,11 +42,22 @@ int main(int argc, char** argv) {
     using namespace kvb;
     std::optional<int> cutoff;
     if (!TakeCutoff(argc, argv, cutoff)) return 1;
-    return RunQtApplication(argc, argv, [&cutoff] {
+    const char* startup = std::getenv("KVB_FILTERDEMO_STARTUP");
+    const bool timing = startup != nullptr && *startup == '1';
+    return RunQtApplication(argc, argv, [&cutoff, timing] {
         InitializeSharedUnits();
         Application()->Initialize();
         auto* form = Application()->CreateForm<TFrmFilter>();
         // The scroll bar keeps the position inside its range, as it does for the user.
         if (cutoff) form->SBFreqLimit->SetPosition(*cutoff);
+        if (timing)
+            if (auto* qt = dynamic_cast<TQtHost*>(Application()->Host()))
+                qt->SetOnFirstPresent([] {
+                    const auto now = std::chrono::system_clock::now().time_since_epoch();
+                    std::printf("first-frame %lld\n",
+                                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                    std::fflush(stdout);
+                    Application()->Terminate();
+                });
     });
 }

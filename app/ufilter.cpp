@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/classes/Layout.h"
 #include "platform/system/Trace.h"
 
 namespace kvb {
@@ -32,59 +31,6 @@ void InitializeSharedUnits() {
     for (int i = 0; i < 3; ++i) Random();
 }
 
-const std::vector<std::string>& PendingChartSettings() {
-    static const std::vector<std::string> list = [] {
-        std::vector<std::string> v = {
-            "TPlotix.AutoRedraw", "TPlotix.MarginLeft", "TPlotix.MarginRight", "TPlotix.MarginTop",
-            "TPlotix.MarginBottom", "TPlotix.BackGroundImg.IncludePath",
-            "TPlotix.BackGroundImg.FillMode", "TPlotix.BackGroundImg.AreaMode",
-            "TPlotix.BackGroundImg.AreaColor", "TPlotix.BackGroundImg.AreaLeft",
-            "TPlotix.BackGroundImg.AreaRight", "TPlotix.BackGroundImg.AreaTop",
-            "TPlotix.BackGroundImg.AreaBottom", "TPlotix.GridStyle", "TPlotix.Isometric",
-            "TPlotix.JointLayers.L01xControlledBy", "TPlotix.JointLayers.L01yControlledBy",
-            "TPlotix.JointLayers.L02xControlledBy", "TPlotix.JointLayers.L02yControlledBy",
-            "TPlotix.Caption", "TPlotix.CaptionPosX", "TPlotix.CaptionPosY",
-            "TPlotix.CaptionAlignment", "TPlotix.CaptionAnchorHoriz", "TPlotix.CaptionAnchorVert",
-            "TPlotix.MouseAction", "TPlotix.MouseCursorFixed", "TPlotix.ShadowStyle",
-            "TPlotix.ShadowColor", "TPlotix.ShadowBakColor", "TPlotix.TextFontStyle",
-            "TPlotix.TextBkStyle", "TPlotix.TextAlignment"};
-        for (const char* ch : {"CrossHair1", "CrossHair2", "CrossHair3", "CrossHair4"})
-            for (const char* p : {"Color", "Layer", "Mode", "LineType", "LineWid"})
-                v.push_back(std::string("TPlotix.") + ch + "." + p);
-        for (const char* sc : {"Scale1X", "Scale1Y", "Scale2X", "Scale2Y"})
-            for (const char* p :
-                 {"CaptionPosX", "CaptionPosY", "CaptionAlignment", "CaptionAnchor", "ColorScale",
-                  "DateFormat.TimeFormat", "DateFormat.DateSeparator", "DateFormat.TimeSeparator",
-                  "DateFormat.YearLength", "DateFormat.MonthName", "DateFormat.DateOrder",
-                  "DateFormat.DateForTime", "DecPlaces", "Font.Color", "Font.Height", "Font.Name",
-                  "Font.Style", "Logarithmic", "LabelType", "MinTicks", "MinRange", "RangeHigh",
-                  "RangeLow", "ShortTicks", "ScalePos", "Visible", "ScaleLocation"})
-                v.push_back(std::string("TPlotix.") + sc + "." + p);
-        return v;
-    }();
-    return list;
-}
-
-namespace {
-
-// The pending settings a chart still lacks: an entry whose property has since been published
-// is applied from the layout again instead of being skipped.
-TLayoutOptions LayoutOptions() {
-    TLayoutOptions options;
-    TPlotix probe(nullptr);
-    for (const std::string& entry : PendingChartSettings()) {
-        const std::string path = entry.substr(entry.find('.') + 1);
-        try {
-            FindPropPath(&probe, path);
-        } catch (const EConvertError&) {
-            options.IgnoredProperties.push_back(entry);
-        }
-    }
-    return options;
-}
-
-}  // namespace
-
 const TClassInfo& TFrmFilter::StaticClassInfo() {
     static const TClassInfo& info = DefineClass(
         TClassBuilder<TFrmFilter>("TFrmFilter", &TForm::StaticClassInfo())
@@ -104,7 +50,7 @@ T* TFrmFilter::Bind(const char* name) {
 }
 
 TFrmFilter::TFrmFilter(TComponent* AOwner) : TForm(AOwner) {
-    LoadLayout(FrmFilterLayout(), LayoutOptions());
+    LoadLayout(FrmFilterLayout());
     QXSignal = Bind<TPlotix>("QXSignal");
     QXFFT = Bind<TPlotix>("QXFFT");
     QXFilt = Bind<TPlotix>("QXFilt");

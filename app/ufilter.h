@@ -21,11 +21,6 @@ void InitializeSharedUnits();
 // The stored layout of TFrmFilter, compiled into the program from app/ufilter.layout.
 std::string_view FrmFilterLayout();
 
-// Chart settings of the stored layout that TPlotix does not publish yet, as
-// "TPlotix.Prop.Path". The reader skips only those of them the chart still lacks; the list
-// shrinks as the chart gains its properties.
-const std::vector<std::string>& PendingChartSettings();
-
 class TFrmFilter : public TForm {
     KVB_CLASS_INFO()
 public:

@@ -1,10 +1,27 @@
 // TPlotix: a chart control that keeps drawing commands as items in world coordinates and draws
-// them again at every paint. TCustomPlotix holds the logic, TPlotix publishes it.
+// them again at every paint, through 16 layers of independent axes. TCustomPlotix holds the
+// logic, TPlotix publishes it.
+//
+// Where things live: the item store in items.cpp; the settings objects (ScaleProps.h) in
+// props.cpp; create, reset, load, size, margins and destroy in lifecycle.cpp; the chart's own
+// published settings in properties.cpp; layers, ranges, joints, zoom history and the standard
+// layouts in mapping.cpp; painting in render.cpp; the data-sharing link in sharing.cpp; the
+// cursors in cursors.cpp. The pure parts of the model (layout table, placing rules, limits,
+// zoom-history ring, state records) are values in ChartModel.h and Mapping.h.
+//
+// Repainting. "Repaint" means Paint when AutoRedraw is true or the chart is being designed.
+// A change that takes several steps raises SuppressPaint, and restoring it to false paints once;
+// Paint does nothing while SuppressPaint is true, while the chart is loaded from a layout, and
+// while it is hidden (unless designed). A chart is created with SuppressPaint true and lifts it
+// when its window is made.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,13 +29,45 @@
 #include <type_traits>
 
 #include "base/KVB_kvbbase.h"
+#include "chart/ChartModel.h"
 #include "chart/Items.h"
 #include "chart/Mapping.h"
+#include "chart/ScaleProps.h"
 #include "chart/TextLabel.h"
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
+#include "scale/KVB_Scale.h"
 
 namespace kvb {
+
+// =======================================================================================
+// [SECTION] Events
+
+// Top and Left are what to subtract from control pixel coordinates to get coordinates on Canvas.
+using TRenderEvent = std::function<void(TObject* Sender, TCanvas* Canvas, Integer Top, Integer Left)>;
+// The copy of the item about to be drawn; a handler may change how it is drawn this time.
+using TBeforeRenderCItemEvent =
+    std::function<void(TObject* Sender, TqxChartItem& ChartItem, Integer Index, bool IsAnnotation)>;
+// The text of an item about to be drawn; a handler may replace it.
+using TBeforeRenderTextEvent =
+    std::function<void(TObject* Sender, std::string& Text, Integer Index, bool IsAnnotation)>;
+// Every mouse move over the control, with the world position in the ActiveLayer.
+using TMouseMoveInChartEvent = std::function<void(TObject* Sender, bool InChart, TShiftState Shift,
+                                                  double rMousePosX, double rMousePosY)>;
+// A finished rubber band or selection rectangle in world coordinates of Layer.
+using TSelectRectEvent =
+    std::function<void(TObject* Sender, Integer Layer, double LoX, double LoY, double HiX, double HiY)>;
+// Asked before a crosshair drag starts; clearing AllowMove prevents it.
+using TBeforeCrossHMoveEvent =
+    std::function<void(TObject* Sender, TCrossHair* WhichCrossHair, Integer dx, Integer dy, bool& AllowMove)>;
+using TCrossHairMoveEvent = std::function<void(TObject* Sender, TCrossHair* WhichCrossHair)>;
+using TTextLabelMoveEvent = std::function<void(TObject* Sender, TTextLabel* WhichTextLabel)>;
+
+// A world position.
+struct TWorldPoint {
+    double X = 0;
+    double Y = 0;
+};
 
 // =======================================================================================
 // [SECTION] The chart control
@@ -26,14 +75,257 @@ namespace kvb {
 class TCustomPlotix : public TCustomControl {
     KVB_CLASS_INFO()
 public:
-    static constexpr Integer LayerCount = 16;
+    static constexpr Integer LayerCount = ChartLayerCount;
     static constexpr Integer LongTextCount = 50;
+    static constexpr Integer TextLabelCount = 50;
+    static constexpr Integer CrossHairCount = 4;
     static constexpr Integer MaxAllocSize = 1000000;
+    static constexpr Integer MaxMargin = 30000;
+    // The smallest chart area SetBounds allows.
+    static constexpr Integer MinAreaWidth = 80;
+    static constexpr Integer MinAreaHeight = 20;
 
+    // Creates everything the chart owns and resets it; the chart is 280 × 200 pixels.
     explicit TCustomPlotix(TComponent* AOwner);
     ~TCustomPlotix() override;
 
-    // ---- item store: state ---------------------------------------------------------
+    // ---- lifecycle (lifecycle.cpp) ---------------------------------------------------------
+    // Every setting and owned object back to its default. The chart paints as it did before
+    // (SuppressPaint is restored at the end, which repaints once when it was false).
+    void ResetChart();
+    // After a layout was read: the axes take their settings, the mapping follows, one paint.
+    void Loaded() override;
+    // Never smaller than the margins plus a chart area of 80 × 20; the axes follow the size.
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    // The window's answer to the dialog-code query: the arrow keys and the tab key.
+    Integer DialogCode() const noexcept override { return DLGC_WANTARROWS | DLGC_WANTTAB; }
+    // How often Paint drew since the chart was created (for tests and diagnostics).
+    Integer PaintCount() const noexcept { return paintCount_; }
+    // Many settings at once: until the matching EndUpdate the chart does not paint, and the
+    // axis scales and the mapping do not follow each axis, margin or size setting (the
+    // settings themselves, joined layers included, change as step by step). The outermost
+    // EndUpdate places the axes and maps once, with the same result as step by step, and
+    // repaints once; a logarithmic axis left with an end ≤ 0 raises its message from there.
+    // Calls nest; an EndUpdate without a BeginUpdate does nothing.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // ---- the chart's own settings (properties.cpp) ----------------------------------------
+    // Margins in pixels, kept in 0 … 30000. Setting one places the axes again and repaints;
+    // it does not resize the control. LRim, RRim, TRim and BRim are their second names.
+    Integer MarginLeft() const noexcept { return geometry_.MarginLeft; }
+    void SetMarginLeft(Integer value);
+    Integer MarginRight() const noexcept { return geometry_.MarginRight; }
+    void SetMarginRight(Integer value);
+    Integer MarginTop() const noexcept { return geometry_.MarginTop; }
+    void SetMarginTop(Integer value);
+    Integer MarginBottom() const noexcept { return geometry_.MarginBottom; }
+    void SetMarginBottom(Integer value);
+    // 0 … 32.
+    Integer ShadowWidth() const noexcept { return geometry_.ShadowWidth; }
+    void SetShadowWidth(Integer value);
+    TShadowStyle ShadowStyle() const noexcept { return shadowStyle_; }
+    void SetShadowStyle(TShadowStyle value);
+    TColor ShadowColor() const noexcept { return shadowColor_; }
+    void SetShadowColor(TColor value);
+    TColor ShadowBakColor() const noexcept { return shadowBakColor_; }
+    void SetShadowBakColor(TColor value);
+
+    bool AutoRedraw() const noexcept { return autoRedraw_; }
+    void SetAutoRedraw(bool value) noexcept { autoRedraw_ = value; }
+    // These two paint on a change whatever AutoRedraw says.
+    bool AvoidDuplicateMarks() const noexcept { return avoidDuplicateMarks_; }
+    void SetAvoidDuplicateMarks(bool value);
+    // 1 … 3.
+    Integer MinDupMarkDist() const noexcept { return minDupMarkDist_; }
+    void SetMinDupMarkDist(Integer value);
+
+    GridStyleType GridStyle() const noexcept { return gridStyle_; }
+    void SetGridStyle(GridStyleType value);
+    // Values below −3 are ignored, and so are NaN and the infinities.
+    double GridDx() const noexcept { return gridDx_; }
+    void SetGridDx(double value);
+    double GridDy() const noexcept { return gridDy_; }
+    void SetGridDy(double value);
+    TColor GridColor() const noexcept { return gridColor_; }
+    void SetGridColor(TColor value);
+    TColor ChartFrameColor() const noexcept { return chartFrameColor_; }
+    void SetChartFrameColor(TColor value);
+    TColor ChartColor() const noexcept { return chartColor_; }
+    void SetChartColor(TColor value);
+    TColor WindColor() const noexcept { return windColor_; }
+    void SetWindColor(TColor value);
+
+    // The chart's caption (the control's Caption) and where it goes.
+    void SetCaption(const std::string& value);
+    Integer CaptionPosX() const noexcept { return captionPosX_; }
+    void SetCaptionPosX(Integer value);
+    Integer CaptionPosY() const noexcept { return captionPosY_; }
+    void SetCaptionPosY(Integer value);
+    TAlignment CaptionAlignment() const noexcept { return captionAlignment_; }
+    void SetCaptionAlignment(TAlignment value);
+    TCaptionAnchorHoriz CaptionAnchorHoriz() const noexcept { return captionAnchorHoriz_; }
+    void SetCaptionAnchorHoriz(TCaptionAnchorHoriz value);
+    TCaptionAnchorVert CaptionAnchorVert() const noexcept { return captionAnchorVert_; }
+    void SetCaptionAnchorVert(TCaptionAnchorVert value);
+    // Per cent of the chart area's width the caption may take: 0 (never cut) or 5 … 100.
+    Integer CaptionTrim() const noexcept { return captionTrim_; }
+    void SetCaptionTrim(Integer value);
+
+    // Plain fields of the mouse handling.
+    TColor MouseTraceColor() const noexcept { return mouseTraceColor_; }
+    void SetMouseTraceColor(TColor value) noexcept { mouseTraceColor_ = value; }
+    bool MouseTraceInvert() const noexcept { return mouseTraceInvert_; }
+    void SetMouseTraceInvert(bool value) noexcept { mouseTraceInvert_ = value; }
+    TMouseActMode MouseAction() const noexcept { return mouseAction_; }
+    void SetMouseAction(TMouseActMode value) noexcept { mouseAction_ = value; }
+    bool MouseCursorFixed() const noexcept { return mouseCursorFixed_; }
+    void SetMouseCursorFixed(bool value) noexcept { mouseCursorFixed_ = value; }
+    // NaN and the infinities are ignored.
+    double PanGridDx() const noexcept { return panGridDx_; }
+    void SetPanGridDx(double value) noexcept;
+    double PanGridDy() const noexcept { return panGridDy_; }
+    void SetPanGridDy(double value) noexcept;
+    double PanGridOffsX() const noexcept { return panGridOffsX_; }
+    void SetPanGridOffsX(double value) noexcept;
+    double PanGridOffsY() const noexcept { return panGridOffsY_; }
+    void SetPanGridOffsY(double value) noexcept;
+
+    // The font of item texts; only its name and style are used when texts are drawn.
+    TFont* TextFont() const noexcept { return textFont_.get(); }
+    void SetTextFont(TFont* value);
+    TFontStyles TextFontStyle() const noexcept { return textFont_->Style(); }
+    void SetTextFontStyle(TFontStyles value);
+    TTextBkg TextBkStyle() const noexcept { return textBkStyle_; }
+    void SetTextBkStyle(TTextBkg value) noexcept { textBkStyle_ = value; }
+    TAlignment TextAlignment() const noexcept { return textAlignment_; }
+    void SetTextAlignment(TAlignment value);
+
+    // ---- owned objects -----------------------------------------------------------------
+    // Writing one copies the given object's settings into the chart's own (which keeps its
+    // handler) and repaints.
+    TCrossHair* CrossHair1() const noexcept { return crossHairs_[0].get(); }
+    void SetCrossHair1(TCrossHair* value) { SetCrossHair(1, value); }
+    TCrossHair* CrossHair2() const noexcept { return crossHairs_[1].get(); }
+    void SetCrossHair2(TCrossHair* value) { SetCrossHair(2, value); }
+    TCrossHair* CrossHair3() const noexcept { return crossHairs_[2].get(); }
+    void SetCrossHair3(TCrossHair* value) { SetCrossHair(3, value); }
+    TCrossHair* CrossHair4() const noexcept { return crossHairs_[3].get(); }
+    void SetCrossHair4(TCrossHair* value) { SetCrossHair(4, value); }
+    // Crosshair 1 … 4, or nullptr.
+    TCrossHair* CrossHair(Integer index) const noexcept;
+    void SetCrossHair(Integer index, TCrossHair* value);
+    // Text label 1 … 50, or nullptr.
+    TTextLabel* TextLabel(Integer index) const noexcept;
+    TBakGndImg* BackGroundImg() const noexcept { return backGroundImg_.get(); }
+    void SetBackGroundImg(TBakGndImg* value);
+    TJointLayers* JointLayers() const noexcept { return jointLayers_.get(); }
+    void SetJointLayers(TJointLayers* value);
+
+    // The axis settings of layers 1 … 4. Writing one copies the given settings into the
+    // chart's own, places the axes and maps again; it repaints only while designed.
+    TScalePropsHoriz* Scale1X() const noexcept { return propsX_[0].get(); }
+    void SetScale1X(TScalePropsHoriz* value) { SetLayerScaleX(1, value); }
+    TScalePropsVert* Scale1Y() const noexcept { return propsY_[0].get(); }
+    void SetScale1Y(TScalePropsVert* value) { SetLayerScaleY(1, value); }
+    TScalePropsHoriz* Scale2X() const noexcept { return propsX_[1].get(); }
+    void SetScale2X(TScalePropsHoriz* value) { SetLayerScaleX(2, value); }
+    TScalePropsVert* Scale2Y() const noexcept { return propsY_[1].get(); }
+    void SetScale2Y(TScalePropsVert* value) { SetLayerScaleY(2, value); }
+    TScalePropsHoriz* Scale3X() const noexcept { return propsX_[2].get(); }
+    void SetScale3X(TScalePropsHoriz* value) { SetLayerScaleX(3, value); }
+    TScalePropsVert* Scale3Y() const noexcept { return propsY_[2].get(); }
+    void SetScale3Y(TScalePropsVert* value) { SetLayerScaleY(3, value); }
+    TScalePropsHoriz* Scale4X() const noexcept { return propsX_[3].get(); }
+    void SetScale4X(TScalePropsHoriz* value) { SetLayerScaleX(4, value); }
+    TScalePropsVert* Scale4Y() const noexcept { return propsY_[3].get(); }
+    void SetScale4Y(TScalePropsVert* value) { SetLayerScaleY(4, value); }
+    // Any layer's axis settings; a layer outside 1 … 16 gives layer 1's.
+    TScalePropsHoriz* LayerScaleX(Integer layer) const noexcept { return propsX_[ValidLayer(layer) - 1].get(); }
+    TScalePropsVert* LayerScaleY(Integer layer) const noexcept { return propsY_[ValidLayer(layer) - 1].get(); }
+    void SetLayerScaleX(Integer layer, TScaleProps* value);
+    void SetLayerScaleY(Integer layer, TScaleProps* value);
+    // The internal scales that draw the axes of a layer (named QX_FScale_X_n and QX_FScale_Y_n);
+    // a layer outside 1 … 16 gives layer 1's.
+    TScale* AxisScaleX(Integer layer) const noexcept { return scalesX_[ValidLayer(layer) - 1]; }
+    TScale* AxisScaleY(Integer layer) const noexcept { return scalesY_[ValidLayer(layer) - 1]; }
+
+    // ---- layers and mapping (mapping.cpp) ------------------------------------------------
+    const TChartGeometry& Geometry() const noexcept { return geometry_; }
+    // The coefficients of a layer (1 … 16; others give the nearest of 1 and 16).
+    const TLayerMapping& LayerMapping(Integer layer) const noexcept { return mapping_[ClampLayer(layer) - 1]; }
+    // Control pixel coordinates of a world point of a layer; a layer outside 1 … 16 is taken as
+    // the nearest of 1 and 16. Every result lies within ±2147483647. A value the axis cannot
+    // place (NaN; on a logarithmic axis anything ≤ 1e-100) goes to the control edge at the
+    // axis' low end, just outside the chart area; ±infinity goes to the far end of its
+    // direction, limited as every other value.
+    TPoint WorldToPixel(Integer Layer, double X, double Y) const noexcept {
+        return mapping_[ClampLayer(Layer) - 1].WorldToPixelFast(X, Y);
+    }
+    // The inverse; undefined (infinite or NaN) along an axis whose chart area has no extent.
+    TWorldPoint PixelToWorld(Integer Layer, Integer PX, Integer PY) const noexcept {
+        TWorldPoint w;
+        mapping_[ClampLayer(Layer) - 1].PixelToWorld(PX, PY, w.X, w.Y);
+        return w;
+    }
+
+    // Sets one layer's two ranges: the range limits applied first when asked for, each axis
+    // left as it is when the request is narrower than 0.99 × its MinRange (or not finite), a
+    // logarithmic end below 1e-100 left out; then the axes are placed, the history pushed when
+    // asked for and an end was stored, and the mapping recomputed. No change notification.
+    // A layer outside 1 … 16 is ignored.
+    void SetLayerRange(Integer Layer, bool PushHistory, bool ApplyLimits, double XLow, double YLow, double XHigh,
+                       double YHigh);
+    // The same, respecting joined layers: a joined axis keeps its controller's range, and the
+    // layers joined to this one follow it (pushing the history). Repaints once at the end.
+    void SetRangeWithJoints(Integer Layer, bool PushHistory, bool ApplyLimits, double XLow, double YLow,
+                            double XHigh, double YHigh);
+    // Copies one layer's axis settings into its internal scale and places it along the chart
+    // area.
+    void ApplyAxisSettings(TScale* Scale, TScaleProps* Settings);
+    // The change handler of all 32 axis settings and their date formats, and of the internal
+    // scales' OnZoomPan: every axis takes its settings again, every layer its range (with
+    // joints), and the chart repaints once.
+    void ScaleSettingsChanged(TObject* Sender);
+    void PushZoomHistory();
+    void ClearZoomHistory();
+    const TZoomHistory& ZoomHistory() const noexcept { return zoomHistory_; }
+    Integer ZoomHistoryIndex() const noexcept { return zoomHistory_.Index; }
+    // Bounds for mouse pan and zoom, in the record's order; all four 0 means none. NaN and the
+    // infinities are refused (nothing changes).
+    TRangeLimits RangeLimits() const noexcept { return rangeLimits_; }
+    void SetRangeLimits(Extended LimitXLow, Extended LimitYLow, Extended LimitXHigh, Extended LimitYHigh) noexcept;
+    // Setting true makes one world unit equally long on both axes of every layer (Y follows X),
+    // pushes the history and repaints; margins and size keep it so while true.
+    bool Isometric() const noexcept { return isometric_; }
+    void SetIsometric(bool value);
+    // Applies one of the seven standard layouts; reads back the layout applied last.
+    TqxLayout StandardLayout() const noexcept { return standardLayout_; }
+    void SetStandardLayout(TqxLayout value);
+    // Items and text labels of a hidden layer are not drawn.
+    bool LayerVisible(Integer layer) const noexcept;
+    void SetLayerVisible(Integer layer, bool value) noexcept;
+    // Pixels per inch of the screen, read at reset.
+    Integer PixelsPerInchX() const noexcept { return pixelsPerInchX_; }
+    Integer PixelsPerInchY() const noexcept { return pixelsPerInchY_; }
+
+    // ---- pipeline (render.cpp) -----------------------------------------------------------
+    // In slot order after the framework's Paint: the mapping of all 16 layers (does nothing
+    // while loading; raises EKVBPlotixError "Logarithmic axis must not be negative." for a
+    // logarithmic axis with an end ≤ 0, after which the layers before it keep their new
+    // coefficients and the rest their old ones), the chart-area background, the items onto a
+    // bitmap, the items onto a canvas, and SuppressPaint (restoring it from true to false
+    // repaints).
+    virtual void UpdateMapping();
+    virtual void RenderBackground(TCanvas* Canvas, Integer Left, Integer Top, Integer Width, Integer Height);
+    virtual void RenderItemsToBitmap(TBitmap* Bitmap, Integer Left, Integer Top, bool Monochrome, bool NoGrid);
+    virtual void RenderData(TCanvas* Canvas, Integer Left, Integer Top, bool Monochrome, bool NoGrid);
+    virtual void SetSuppressPaint(bool value);
+    bool SuppressPaint() const noexcept { return suppressPaint_; }
+    // Repaints (Paint when AutoRedraw or designing); the sender is not used.
+    void RequestRepaint(TObject* Sender);
+
+    // ---- item store: state (items.cpp) ---------------------------------------------------
     Integer ItemCount() const noexcept { return data_->Count(); }
     Integer ItemCapacity() const noexcept { return data_->Capacity(); }
     Integer AnnotationCount() const noexcept { return annotations_->Count(); }
@@ -70,7 +362,21 @@ public:
     Integer DataTag() const noexcept { return dataTag_; }
     void SetDataTag(Integer value) noexcept { dataTag_ = value; }
 
-    // ---- item store: long texts --------------------------------------------------------
+    // Which items are drawn: data items and annotations by class (0 … 255), the annotation
+    // container as a whole, and the order of the passes. Out-of-range classes read false and
+    // are ignored on writing.
+    bool ClassVisible(Integer itemClass) const noexcept;
+    void SetClassVisible(Integer itemClass, bool value) noexcept;
+    bool AnnotClassVisible(Integer itemClass) const noexcept;
+    void SetAnnotClassVisible(Integer itemClass, bool value) noexcept;
+    bool ShowAnnotations() const noexcept { return showAnnotations_; }
+    void SetShowAnnotations(bool value) noexcept { showAnnotations_ = value; }
+    bool DataOnTop() const noexcept { return dataOnTop_; }
+    void SetDataOnTop(bool value) noexcept { dataOnTop_ = value; }
+    bool AnnotTextOnTop() const noexcept { return annotTextOnTop_; }
+    void SetAnnotTextOnTop(bool value) noexcept { annotTextOnTop_ = value; }
+
+    // ---- item store: long texts ----------------------------------------------------------
     // Two tables of 50 entries (1 … 50) for texts that do not fit an item's ShortText: one for
     // data items, one for annotations. Out-of-range indices read "" and are ignored on writing.
     const std::string& DataText(Integer index) const noexcept;
@@ -83,8 +389,9 @@ public:
     void SetAnnotTextCount(Integer value) noexcept;  // clamped to 0 … 50
 
     // ---- item store: operations ----------------------------------------------------------
-    // Removes all data items and releases their container; annotations, long texts and the
-    // current attributes stay.
+    // Removes all data items and releases their container, empties the mouse trace and clears
+    // the chart-area bitmap to its background; annotations, long texts and the current
+    // attributes stay.
     void ClearItems();
     // Removes all annotations and releases their container.
     void ClearAnnotations() noexcept;
@@ -183,24 +490,225 @@ public:
     void OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text,
                     Integer FontSize = 0, TAlignment Alignment = taLeftJustify, Integer Background = 0);
 
+    // ---- mouse state (its handling comes with mouse.cpp and drag.cpp) ---------------------
+    const TMouseState& MouseState() const noexcept { return mouse_; }
+    Integer MouseTraceCount() const noexcept { return trace_.Count; }
+    // Recorded point 0 … MouseTraceCount−1, or nullptr.
+    const TMouseTracePoint* MouseTracePoint(Integer index) const noexcept {
+        return index >= 0 && index < trace_.Count ? &trace_.Points[static_cast<std::size_t>(index)] : nullptr;
+    }
+
+    // ---- data sharing (sharing.cpp) ------------------------------------------------------
+    // The chart whose data items this one shows, or nullptr. For now the link is stored (and
+    // dropped when that chart is destroyed) so that layouts resolve it; sharing the items
+    // follows it later.
+    TCustomPlotix* UseDataOf() const noexcept { return sharing_.UseDataOf; }
+    void SetUseDataOf(TCustomPlotix* value);
+
+    // ---- events -------------------------------------------------------------------------
+    const TMouseMoveInChartEvent& OnMouseMoveInChart() const noexcept { return onMouseMoveInChart_; }
+    void SetOnMouseMoveInChart(TMouseMoveInChartEvent h) { onMouseMoveInChart_ = std::move(h); }
+    const TSelectRectEvent& OnRubberBand() const noexcept { return onRubberBand_; }
+    void SetOnRubberBand(TSelectRectEvent h) { onRubberBand_ = std::move(h); }
+    const TSelectRectEvent& OnSelectRect() const noexcept { return onSelectRect_; }
+    void SetOnSelectRect(TSelectRectEvent h) { onSelectRect_ = std::move(h); }
+    const TZoomPanEvent& OnZoomPan() const noexcept { return onZoomPan_; }
+    void SetOnZoomPan(TZoomPanEvent h) { onZoomPan_ = std::move(h); }
+    // Passed on from every internal axis scale with the chart as Sender.
+    const TScaleTickDrawnEvent& OnScaleTickDrawn() const noexcept { return onScaleTickDrawn_; }
+    void SetOnScaleTickDrawn(TScaleTickDrawnEvent h) { onScaleTickDrawn_ = std::move(h); }
+    const TBeforeTickLabelEvent& OnBeforeTickLabel() const noexcept { return onBeforeTickLabel_; }
+    void SetOnBeforeTickLabel(TBeforeTickLabelEvent h) { onBeforeTickLabel_ = std::move(h); }
+    const TBeforeCrossHMoveEvent& OnBeforeCrossHairMove() const noexcept { return onBeforeCrossHairMove_; }
+    void SetOnBeforeCrossHairMove(TBeforeCrossHMoveEvent h) { onBeforeCrossHairMove_ = std::move(h); }
+    const TRenderEvent& OnBeforeRenderData() const noexcept { return onBeforeRenderData_; }
+    void SetOnBeforeRenderData(TRenderEvent h) { onBeforeRenderData_ = std::move(h); }
+    const TBeforeRenderCItemEvent& OnBeforeRenderChartItem() const noexcept { return onBeforeRenderChartItem_; }
+    void SetOnBeforeRenderChartItem(TBeforeRenderCItemEvent h) { onBeforeRenderChartItem_ = std::move(h); }
+    const TBeforeRenderTextEvent& OnBeforeRenderText() const noexcept { return onBeforeRenderText_; }
+    void SetOnBeforeRenderText(TBeforeRenderTextEvent h) { onBeforeRenderText_ = std::move(h); }
+    const TRenderEvent& OnDataRendered() const noexcept { return onDataRendered_; }
+    void SetOnDataRendered(TRenderEvent h) { onDataRendered_ = std::move(h); }
+    const TRenderEvent& OnScalesRendered() const noexcept { return onScalesRendered_; }
+    void SetOnScalesRendered(TRenderEvent h) { onScalesRendered_ = std::move(h); }
+    const TCrossHairMoveEvent& OnCrossHairMove() const noexcept { return onCrossHairMove_; }
+    void SetOnCrossHairMove(TCrossHairMoveEvent h) { onCrossHairMove_ = std::move(h); }
+    const TTextLabelMoveEvent& OnTextLabelMove() const noexcept { return onTextLabelMove_; }
+    void SetOnTextLabelMove(TTextLabelMoveEvent h) { onTextLabelMove_ = std::move(h); }
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The internal axis scales are parts of the chart, not components a layout writes.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+
+protected:
+    void Paint() override;
+    // The window exists: from now on the chart paints.
+    void CreateWnd() override;
+    // The chart's caption is drawn by its own paint.
+    void TextChanged() override;
+    // The minimum size wins over constraints and OnCanResize.
+    bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+
+    // The bitmaps the picture is composed in: the whole control, the chart area, and the
+    // background image (also the device the screen resolution is read from).
+    TBitmap* ControlBitmap() const noexcept { return controlBitmap_.get(); }
+    TBitmap* ChartBitmap() const noexcept { return chartBitmap_.get(); }
+    TBitmap* ImageBitmap() const noexcept { return imageBitmap_.get(); }
+    TChartRenderCache& RenderCache() noexcept { return renderCache_; }
+    // Sizes the chart-area bitmap to (A + 1) × (B + 1); false (and the bitmap unchanged) when
+    // the pixels cannot be had.
+    bool SizeChartBitmap() noexcept;
+
 private:
+    friend class TAxisBatch;
+    friend class TPaintHold;
+
+    static Integer ValidLayer(Integer layer) noexcept { return layer >= 1 && layer <= LayerCount ? layer : 1; }
+
+    // ---- items.cpp ----
     // Appends one item of the given kind; mode is the coordinate mode the arguments stand for,
     // stored only for annotations. Fill sets the kind's own fields.
     template <class Fill>
     void AppendItem(Byte kind, Byte mode, Fill fill);
+    // One-point items: the mode follows the argument types.
+    template <class TX, class TY>
+    void AddPoint(Byte kind, TX X, TY Y, bool storesFill);
+    // Two-point items with the fill colour; Extra sets the kind's own fields.
+    template <class TX1, class TY1, class TX2, class TY2, class Extra>
+    void AddTwoPoints(Byte kind, TX1 X1, TY1 Y1, TX2 X2, TY2 Y2, Extra extra);
+    template <class TX, class TY>
+    void AddText(TX X, TY Y, const std::string& Text, Integer FontSize, TAlignment Alignment, Integer Background);
     TQxItemContainer& Target() noexcept { return annotationMode_ ? *annotations_ : *data_; }
     // Tells the charts that share the data container that it changed.
     void PublishData() noexcept {}
     // The text index for an item: 0 with the text in ShortText, or a long-text entry.
     Integer StoreText(const std::string& text, TqxShortText& shortText);
 
+    // ---- lifecycle.cpp ----
+    void ResetItemsAndLooks();
+    void ResetSubObjects();
+    void ResetAxes();
+    void InstallCursors();
+
+    // ---- properties.cpp ----
+    enum class TMarginSide : std::uint8_t { Left, Right, Top, Bottom };
+    void SetMargin(TMarginSide side, Integer value);
+    // Stores a value and repaints.
+    template <class T>
+    void StoreAndRepaint(T& field, T value);
+
+    // ---- mapping.cpp ----
+    // Places every axis again: settings into the scales, their size and extents, the mapping.
+    // Within a batch (and while loading) this is left to the batch's end.
+    void PlaceAxes();
+    // Settings into the scales, for all 32 axes (deferred like PlaceAxes).
+    void ReapplyAxes();
+    // The size of an axis scale (the control's) and its extent along the chart area.
+    void ResizeAxisScale(TScale* scale);
+    void SetAxisExtent(TScale* scale, bool horizontal);
+    // The body of ScaleSettingsChanged.
+    void RunScaleSettingsChanged();
+    // What re-applying every range stores into the joined layers' settings, without placing
+    // the axes or mapping.
+    void SyncJoinedLayers();
+    // The isometric adjustment of every layer's Y range.
+    void AdjustIsometric();
+    TAllLayerRanges CurrentRanges() const noexcept;
+    bool Deferring() const noexcept;
+    // Runs the work a batch or loading put off.
+    void FlushDeferred();
+
+    // ---- the state ----------------------------------------------------------------------
+    // Geometry: size (kept equal to the control's), margins and shadow.
+    TChartGeometry geometry_{280, 200, 50, 10, 16, 32, 0};
+    // Per layer: the mapping, the axis settings, the internal scales, the visibility.
+    std::array<TLayerMapping, LayerCount> mapping_{};
+    std::array<std::unique_ptr<TScalePropsHoriz>, LayerCount> propsX_;
+    std::array<std::unique_ptr<TScalePropsVert>, LayerCount> propsY_;
+    std::array<TScale*, LayerCount> scalesX_{};
+    std::array<TScale*, LayerCount> scalesY_{};
+    std::bitset<LayerCount> layerVisible_;
+    TZoomHistory zoomHistory_;
+    TRangeLimits rangeLimits_;
+    TMouseState mouse_;
+    TMouseTrace trace_;
+    TChartRenderCache renderCache_;
+    TSharingGroup sharing_;
+
+    // Work put off while settings change in a batch (or while loading): the axes' settings,
+    // ranges and mapping once at the end instead of after each step.
+    struct TDeferred {
+        Integer Depth = 0;
+        bool Place = false;
+        bool Settings = false;
+    } deferred_;
+    // BeginUpdate's nesting and the SuppressPaint it found.
+    Integer updateDepth_ = 0;
+    bool updateSuppress_ = false;
+
+    // Owned objects.
+    std::array<std::unique_ptr<TCrossHair>, CrossHairCount> crossHairs_;
+    std::array<std::unique_ptr<TTextLabel>, TextLabelCount> textLabels_;
+    std::unique_ptr<TBakGndImg> backGroundImg_;
+    std::unique_ptr<TJointLayers> jointLayers_;
+    std::unique_ptr<TBitmap> controlBitmap_;
+    std::unique_ptr<TBitmap> chartBitmap_;
+    std::unique_ptr<TBitmap> imageBitmap_;
+    std::unique_ptr<TFont> textFont_;
+
+    // Painting.
+    bool suppressPaint_ = true;
+    bool autoRedraw_ = true;
+    Integer paintCount_ = 0;
+    TColor windColor_ = clBtnFace;
+    TColor chartColor_ = clWhite;
+    TColor chartFrameColor_ = clBlack;
+    TShadowStyle shadowStyle_ = ssFlying;
+    TColor shadowColor_ = clGrayText;
+    TColor shadowBakColor_ = clBtnFace;
+    Integer captionPosX_ = 0;
+    Integer captionPosY_ = -16;
+    TAlignment captionAlignment_ = taRightJustify;
+    TCaptionAnchorHoriz captionAnchorHoriz_ = cahChartRight;
+    TCaptionAnchorVert captionAnchorVert_ = cavChartTop;
+    Integer captionTrim_ = 100;
+    GridStyleType gridStyle_ = gsNone;
+    TColor gridColor_ = clBlack;
+    double gridDx_ = 0;
+    double gridDy_ = 0;
+    bool avoidDuplicateMarks_ = false;
+    Integer minDupMarkDist_ = 1;
+    TTextBkg textBkStyle_ = tbClear;
+    TAlignment textAlignment_ = taCenter;
+    std::bitset<256> classVisible_;
+    std::bitset<256> annotClassVisible_;
+    bool showAnnotations_ = true;
+    bool dataOnTop_ = false;
+    bool annotTextOnTop_ = true;
+
+    // Mapping and layouts.
+    bool isometric_ = false;
+    TqxLayout standardLayout_ = qxl_X1Bottom_Y1Left;
+    Integer pixelsPerInchX_ = 96;
+    Integer pixelsPerInchY_ = 96;
+
+    // Mouse settings.
+    TMouseActMode mouseAction_ = maNone;
+    bool mouseCursorFixed_ = true;
+    double panGridDx_ = 1.0;
+    double panGridDy_ = 1.0;
+    double panGridOffsX_ = 0.0;
+    double panGridOffsY_ = 0.0;
+    TColor mouseTraceColor_ = clWhite;
+    bool mouseTraceInvert_ = true;
+
+    // The item store.
     std::shared_ptr<TQxItemContainer> data_;
     std::shared_ptr<TQxItemContainer> annotations_;
     std::unique_ptr<std::string[]> dataTexts_;
     std::unique_ptr<std::string[]> annotTexts_;
     Integer dataTextCount_ = 0;
     Integer annotTextCount_ = 0;
-
     Integer allocSize_ = 1000;
     bool annotationMode_ = false;
     TColor dataColor_ = clBlack;
@@ -210,12 +718,32 @@ private:
     Byte classDefault_ = 0;
     Integer activeLayer_ = 1;
     Integer dataTag_ = 0;
+
+    // Events.
+    TMouseMoveInChartEvent onMouseMoveInChart_;
+    TSelectRectEvent onRubberBand_;
+    TSelectRectEvent onSelectRect_;
+    TZoomPanEvent onZoomPan_;
+    TScaleTickDrawnEvent onScaleTickDrawn_;
+    TBeforeTickLabelEvent onBeforeTickLabel_;
+    TBeforeCrossHMoveEvent onBeforeCrossHairMove_;
+    TRenderEvent onBeforeRenderData_;
+    TBeforeRenderCItemEvent onBeforeRenderChartItem_;
+    TBeforeRenderTextEvent onBeforeRenderText_;
+    TRenderEvent onDataRendered_;
+    TRenderEvent onScalesRendered_;
+    TCrossHairMoveEvent onCrossHairMove_;
+    TTextLabelMoveEvent onTextLabelMove_;
 };
 
 class TPlotix : public TCustomPlotix {
     KVB_CLASS_INFO()
 public:
     explicit TPlotix(TComponent* AOwner) : TCustomPlotix(AOwner) {}
+    // Passes on.
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override {
+        TCustomPlotix::SetBounds(ALeft, ATop, AWidth, AHeight);
+    }
 };
 
 }  // namespace kvb

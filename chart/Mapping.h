@@ -60,6 +60,35 @@ struct TAxisMapping {
         if (p > 2147483647.0L) return 2147483647;
         return TScaleMapping::RoundHalfEven(p);
     }
+    // K and D as doubles, and how near a half a pixel may lie before MapFast hands it to Map:
+    // ComputeXMapping and ComputeYMapping set them with K and D.
+    double KFast = 0;
+    double DFast = 0;
+    double FastSlack = 0.5;
+
+    // Map's result for a mapping made by ComputeXMapping or ComputeYMapping, several times
+    // faster: the pixel is worked out in doubles, which is exact unless it lies so near a half
+    // that the double and the extended computation could round apart (then, and for values
+    // beyond ±2^30, NaN and logarithms of values ≤ 1e-100, Map decides).
+    Integer MapFast(double value) const noexcept {
+        // The double 1e-100 is the smallest one above the extended LogEpsilon.
+        if (!Logarithmic) return MapFastAt(value, value);
+        return value >= 1e-100 ? MapFastAt(std::log(value), value) : Map(value);
+    }
+    // MapFast once the logarithm (on a logarithmic axis) is taken: x is the value or its log.
+    Integer MapFastAt(double x, double value) const noexcept {
+        const double p = KFast * x + DFast;
+        if (!(std::fabs(p) < 1073741824.0)) return Map(value);  // also NaN
+        // Adding and taking away 1.5 · 2^52 rounds to an integer with halves to even.
+        const double r = (p + 0x1.8p52) - 0x1.8p52;
+        if (0.5 - std::fabs(p - r) > FastSlack) return static_cast<Integer>(r);
+        return Map(value);
+    }
+    // FastSlack for a mapping with these coefficients: how far the double pixel can be from the
+    // extended one while |p| < 2^30. It bounds the rounding of K, D, the product and the sum and
+    // one unit of the double logarithm, (|K·x| + |D| + |p|) · 2^-51 with |K·x| ≤ |p| + |D|, and
+    // takes 64 times that.
+    static double SlackFor(double dFast) noexcept { return (0x1p31 + 2 * std::fabs(dFast)) * 0x1p-45; }
     // The inverse (a logarithmic axis gives e raised to it); undefined (±Inf or NaN) on an axis
     // without extent, where K is 0.
     double Unmap(Extended pixel) const noexcept {
@@ -73,6 +102,9 @@ struct TLayerMapping {
     TAxisMapping X, Y;
 
     TPoint WorldToPixel(double WX, double WY) const noexcept { return {X.Map(WX), Y.Map(WY)}; }
+    // The same through MapFast; on a logarithmic layer both logarithms are taken first, next to
+    // each other.
+    TPoint WorldToPixelFast(double WX, double WY) const noexcept { return {X.MapFast(WX), Y.MapFast(WY)}; }
     void PixelToWorld(Extended PX, Extended PY, double& WX, double& WY) const noexcept {
         WX = X.Unmap(PX);
         WY = Y.Unmap(PY);

@@ -146,6 +146,22 @@ void TCustomPlotix::SetActiveLayer(Integer value) noexcept {
     if (value >= 1 && value <= LayerCount) activeLayer_ = value;
 }
 
+bool TCustomPlotix::ClassVisible(Integer itemClass) const noexcept {
+    return itemClass >= 0 && itemClass <= 255 && classVisible_[static_cast<std::size_t>(itemClass)];
+}
+
+void TCustomPlotix::SetClassVisible(Integer itemClass, bool value) noexcept {
+    if (itemClass >= 0 && itemClass <= 255) classVisible_[static_cast<std::size_t>(itemClass)] = value;
+}
+
+bool TCustomPlotix::AnnotClassVisible(Integer itemClass) const noexcept {
+    return itemClass >= 0 && itemClass <= 255 && annotClassVisible_[static_cast<std::size_t>(itemClass)];
+}
+
+void TCustomPlotix::SetAnnotClassVisible(Integer itemClass, bool value) noexcept {
+    if (itemClass >= 0 && itemClass <= 255) annotClassVisible_[static_cast<std::size_t>(itemClass)] = value;
+}
+
 namespace {
 const std::string& EmptyText() {
     static const std::string empty;
@@ -211,16 +227,40 @@ void TCustomPlotix::AppendItem(Byte kind, Byte mode, Fill fill) {
 }
 
 void TCustomPlotix::ClearItems() {
+    if (SizeChartBitmap())
+        RenderBackground(chartBitmap_->Canvas(), 0, 0, chartBitmap_->Width(), chartBitmap_->Height());
     data_->Clear();
+    trace_.Count = 0;
     PublishData();
 }
 
 void TCustomPlotix::ClearAnnotations() noexcept { annotations_->Clear(); }
 
 namespace {
-// One-point kinds: the mode that the argument types stand for.
-constexpr Byte ModeOf(bool xPixel, bool yPixel) noexcept {
-    return xPixel ? (yPixel ? qcmPixel : qcmPixelXWorldY) : (yPixel ? qcmWorldXPixelY : qcmWorld);
+
+// The coordinate mode that the argument types of an annotation stand for: an Integer coordinate
+// is a pixel position, a floating-point one a world coordinate.
+template <class T>
+constexpr bool IsPixel = std::is_integral_v<T>;
+
+// One-point kinds.
+template <class TX, class TY>
+constexpr Byte OnePointMode() noexcept {
+    return IsPixel<TX> ? (IsPixel<TY> ? qcmPixel : qcmPixelXWorldY)
+                       : (IsPixel<TY> ? qcmWorldXPixelY : qcmWorld);
+}
+
+// Two-point kinds: 0 … 5 from the types of the two points; a combination without a mode of its
+// own is taken as world.
+template <class TX1, class TY1, class TX2, class TY2>
+constexpr Byte TwoPointMode() noexcept {
+    constexpr bool x1 = IsPixel<TX1>, y1 = IsPixel<TY1>, x2 = IsPixel<TX2>, y2 = IsPixel<TY2>;
+    if constexpr (x1 && y1 && x2 && y2) return qcmPixel;
+    else if constexpr (!x1 && !y1 && x2 && y2) return qcmWorldPixel;
+    else if constexpr (x1 && y1 && !x2 && !y2) return qcmPixelWorld;
+    else if constexpr (x1 && !y1 && x2 && !y2) return qcmPixelXWorldY;
+    else if constexpr (!x1 && y1 && !x2 && y2) return qcmWorldXPixelY;
+    else return qcmWorld;
 }
 
 // The two coordinate pairs of an item, whatever number types the adding operation took.
@@ -231,30 +271,52 @@ inline void SetCorners(TqxChartItem& it, A x, B y, C x2, D y2) noexcept {
     it.X2 = x2;
     it.Y2 = y2;
 }
+
 }  // namespace
 
+template <class TX, class TY>
+void TCustomPlotix::AddPoint(Byte kind, TX X, TY Y, bool storesFill) {
+    AppendItem(kind, OnePointMode<TX, TY>(), [&](TqxChartItem& it) {
+        it.X = X;
+        it.Y = Y;
+        if (storesFill) it.FillColor = fillColor_;
+    });
+}
+
+template <class TX1, class TY1, class TX2, class TY2, class Extra>
+void TCustomPlotix::AddTwoPoints(Byte kind, TX1 X1, TY1 Y1, TX2 X2, TY2 Y2, Extra extra) {
+    AppendItem(kind, TwoPointMode<TX1, TY1, TX2, TY2>(), [&](TqxChartItem& it) {
+        SetCorners(it, X1, Y1, X2, Y2);
+        it.FillColor = fillColor_;
+        extra(it);
+    });
+}
+
+template <class TX, class TY>
+void TCustomPlotix::AddText(TX X, TY Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
+                            Integer Background) {
+    AppendItem(ikText, OnePointMode<TX, TY>(), [&](TqxChartItem& it) {
+        it.X = X;
+        it.Y = Y;
+        it.FillColor = fillColor_;
+        it.LineWidth = StoreText(Text, it.ShortText);
+        it.IntParam1 = FontSize;
+        it.IntParam2 = Background;
+        it.IntParam3 = Alignment;
+    });
+}
+
 // ---- the pen ------------------------------------------------------------------------------
-
-#define KVB_PEN_OP(Name, Kind, TX, TY, StoresFill)                                        \
-    void TCustomPlotix::Name(TX X, TY Y) {                                                \
-        constexpr Byte mode = ModeOf(std::is_integral_v<TX>, std::is_integral_v<TY>);     \
-        AppendItem(Kind, mode, [&](TqxChartItem& it) {                                    \
-            it.X = X;                                                                     \
-            it.Y = Y;                                                                     \
-            if (StoresFill) it.FillColor = fillColor_;                                    \
-        });                                                                               \
-    }
-
 // The move stores no fill colour; the line stores it, as its kind reads it.
-KVB_PEN_OP(MovePenTo, ikMoveTo, Integer, Integer, false)
-KVB_PEN_OP(MovePenTo, ikMoveTo, double, double, false)
-KVB_PEN_OP(MovePenTo, ikMoveTo, Integer, double, false)
-KVB_PEN_OP(MovePenTo, ikMoveTo, double, Integer, false)
-KVB_PEN_OP(DrawPenTo, ikLineTo, Integer, double, true)
-KVB_PEN_OP(DrawPenTo, ikLineTo, double, double, true)
-KVB_PEN_OP(DrawPenTo, ikLineTo, Integer, Integer, true)
-KVB_PEN_OP(DrawPenTo, ikLineTo, double, Integer, true)
-#undef KVB_PEN_OP
+
+void TCustomPlotix::MovePenTo(Integer X, Integer Y) { AddPoint(ikMoveTo, X, Y, false); }
+void TCustomPlotix::MovePenTo(double X, double Y) { AddPoint(ikMoveTo, X, Y, false); }
+void TCustomPlotix::MovePenTo(Integer X, double Y) { AddPoint(ikMoveTo, X, Y, false); }
+void TCustomPlotix::MovePenTo(double X, Integer Y) { AddPoint(ikMoveTo, X, Y, false); }
+void TCustomPlotix::DrawPenTo(Integer X, double Y) { AddPoint(ikLineTo, X, Y, true); }
+void TCustomPlotix::DrawPenTo(double X, double Y) { AddPoint(ikLineTo, X, Y, true); }
+void TCustomPlotix::DrawPenTo(Integer X, Integer Y) { AddPoint(ikLineTo, X, Y, true); }
+void TCustomPlotix::DrawPenTo(double X, Integer Y) { AddPoint(ikLineTo, X, Y, true); }
 
 void TCustomPlotix::MovePenRel(Integer DX, Integer DY) {
     AppendItem(ikMoveRelative, qcmPixel, [&](TqxChartItem& it) {
@@ -306,133 +368,153 @@ void TCustomPlotix::ErrorBarMark(double X, double Y, double Lower, double Upper,
     });
 }
 
-#define KVB_PLUS_OP(T1, T2, Mode)                                                  \
-    void TCustomPlotix::PlusMark(T1 A, T1 B, T2 C, T2 D) {                         \
-        AppendItem(ikPlusMark, Mode, [&](TqxChartItem& it) {                       \
-            SetCorners(it, A, B, C, D);                                            \
-            it.FillColor = fillColor_;                                             \
-        });                                                                        \
-    }
-KVB_PLUS_OP(double, double, qcmWorld)
-KVB_PLUS_OP(Integer, Integer, qcmPixel)
-KVB_PLUS_OP(double, Integer, qcmWorldPixel)
-#undef KVB_PLUS_OP
+// The plus mark's three forms are modes 0, 1 and 2 of a two-point kind.
+void TCustomPlotix::PlusMark(double X, double Y, double HalfWidth, double HalfHeight) {
+    AddTwoPoints(ikPlusMark, X, Y, HalfWidth, HalfHeight, [](TqxChartItem&) {});
+}
+void TCustomPlotix::PlusMark(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+    AddTwoPoints(ikPlusMark, X1, Y1, X2, Y2, [](TqxChartItem&) {});
+}
+void TCustomPlotix::PlusMark(double X, double Y, Integer HalfWidth, Integer HalfHeight) {
+    AddTwoPoints(ikPlusMark, X, Y, HalfWidth, HalfHeight, [](TqxChartItem&) {});
+}
 
 // ---- two-point kinds ------------------------------------------------------------------------
 
 namespace {
-// Two-point kinds: mode 0 … 5 from the argument types of the two points.
-template <class TX1, class TY1, class TX2, class TY2>
-constexpr Byte TwoPointMode() noexcept {
-    constexpr bool x1 = std::is_integral_v<TX1>, y1 = std::is_integral_v<TY1>;
-    constexpr bool x2 = std::is_integral_v<TX2>, y2 = std::is_integral_v<TY2>;
-    if constexpr (x1 && y1 && x2 && y2) return qcmPixel;
-    else if constexpr (!x1 && !y1 && x2 && y2) return qcmWorldPixel;
-    else if constexpr (x1 && y1 && !x2 && !y2) return qcmPixelWorld;
-    else if constexpr (x1 && !y1 && x2 && !y2) return qcmPixelXWorldY;
-    else if constexpr (!x1 && y1 && !x2 && y2) return qcmWorldXPixelY;
-    else return qcmWorld;
-}
+constexpr auto kNothingMore = [](TqxChartItem&) {};
 }  // namespace
 
-#define KVB_LINE_OP(TX1, TY1, TX2, TY2)                                                     \
-    void TCustomPlotix::Line(TX1 X1, TY1 Y1, TX2 X2, TY2 Y2) {                              \
-        AppendItem(ikLine, TwoPointMode<TX1, TY1, TX2, TY2>(), [&](TqxChartItem& it) {      \
-            SetCorners(it, X1, Y1, X2, Y2);                                                 \
-            it.FillColor = fillColor_;                                                      \
-        });                                                                                 \
-    }
-KVB_LINE_OP(double, double, double, double)
-KVB_LINE_OP(Integer, Integer, Integer, Integer)
-KVB_LINE_OP(double, double, Integer, Integer)
-KVB_LINE_OP(Integer, Integer, double, double)
-#undef KVB_LINE_OP
+void TCustomPlotix::Line(double X1, double Y1, double X2, double Y2) {
+    AddTwoPoints(ikLine, X1, Y1, X2, Y2, kNothingMore);
+}
+void TCustomPlotix::Line(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+    AddTwoPoints(ikLine, X1, Y1, X2, Y2, kNothingMore);
+}
+void TCustomPlotix::Line(double X1, double Y1, Integer X2, Integer Y2) {
+    AddTwoPoints(ikLine, X1, Y1, X2, Y2, kNothingMore);
+}
+void TCustomPlotix::Line(Integer X1, Integer Y1, double X2, double Y2) {
+    AddTwoPoints(ikLine, X1, Y1, X2, Y2, kNothingMore);
+}
 
 void TCustomPlotix::ShiftedLine(double X1, double Y1, double X2, double Y2, Integer ShiftX,
                                 Integer ShiftY) {
-    AppendItem(ikShiftedLine, qcmWorld, [&](TqxChartItem& it) {
-        SetCorners(it, X1, Y1, X2, Y2);
-        it.FillColor = fillColor_;
+    AddTwoPoints(ikShiftedLine, X1, Y1, X2, Y2, [&](TqxChartItem& it) {
         it.IntParam1 = ShiftX;
         it.IntParam2 = ShiftY;
     });
 }
 
-#define KVB_AXIS_LINE_OP(Name, Kind, Field, T, Mode)                  \
-    void TCustomPlotix::Name(T V) {                                   \
-        AppendItem(Kind, Mode, [&](TqxChartItem& it) {                \
-            it.Field = V;                                             \
-            it.FillColor = fillColor_;                                \
-        });                                                           \
-    }
-KVB_AXIS_LINE_OP(VertLine, ikVertLine, X, double, qcmWorld)
-KVB_AXIS_LINE_OP(VertLine, ikVertLine, X, Integer, qcmPixel)
-KVB_AXIS_LINE_OP(HorizLine, ikHorizLine, Y, double, qcmWorld)
-KVB_AXIS_LINE_OP(HorizLine, ikHorizLine, Y, Integer, qcmPixel)
-#undef KVB_AXIS_LINE_OP
+// Lines over the whole chart area keep their one coordinate.
+void TCustomPlotix::VertLine(double X) { AddPoint(ikVertLine, X, 0.0, true); }
+void TCustomPlotix::VertLine(Integer X) { AddPoint(ikVertLine, X, Integer{0}, true); }
+void TCustomPlotix::HorizLine(double Y) { AddPoint(ikHorizLine, 0.0, Y, true); }
+void TCustomPlotix::HorizLine(Integer Y) { AddPoint(ikHorizLine, Integer{0}, Y, true); }
 
-#define KVB_ARROW_OP(Name, Kind, TX1, TY1, TX2, TY2)                                         \
-    void TCustomPlotix::Name(TX1 X1, TY1 Y1, TX2 X2, TY2 Y2, Integer HeadLength, bool Hollow) { \
-        AppendItem(Kind, TwoPointMode<TX1, TY1, TX2, TY2>(), [&](TqxChartItem& it) {         \
-            SetCorners(it, X1, Y1, X2, Y2);                                                  \
-            it.FillColor = fillColor_;                                                       \
-            it.Hollow = Hollow;                                                              \
-            it.IntParam1 = HeadLength;                                                       \
-        });                                                                                  \
-    }
-#define KVB_ARROW_KIND(Name, Kind)                                  \
-    KVB_ARROW_OP(Name, Kind, double, double, double, double)        \
-    KVB_ARROW_OP(Name, Kind, Integer, Integer, Integer, Integer)    \
-    KVB_ARROW_OP(Name, Kind, double, double, Integer, Integer)      \
-    KVB_ARROW_OP(Name, Kind, Integer, Integer, double, double)      \
-    KVB_ARROW_OP(Name, Kind, Integer, double, Integer, double)      \
-    KVB_ARROW_OP(Name, Kind, double, Integer, double, Integer)
-KVB_ARROW_KIND(Arrow, ikArrow)
-KVB_ARROW_KIND(DoubleArrow, ikDoubleArrow)
-#undef KVB_ARROW_KIND
-#undef KVB_ARROW_OP
+namespace {
+// The arrow kinds' own fields.
+auto ArrowHead(Integer HeadLength, bool Hollow) {
+    return [=](TqxChartItem& it) {
+        it.Hollow = Hollow;
+        it.IntParam1 = HeadLength;
+    };
+}
+}  // namespace
+
+void TCustomPlotix::Arrow(double X1, double Y1, double X2, double Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::Arrow(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::Arrow(double X1, double Y1, Integer X2, Integer Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::Arrow(Integer X1, Integer Y1, double X2, double Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::Arrow(Integer X1, double Y1, Integer X2, double Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::Arrow(double X1, Integer Y1, double X2, Integer Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+
+void TCustomPlotix::DoubleArrow(double X1, double Y1, double X2, double Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikDoubleArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::DoubleArrow(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer HeadLength,
+                                bool Hollow) {
+    AddTwoPoints(ikDoubleArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::DoubleArrow(double X1, double Y1, Integer X2, Integer Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikDoubleArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::DoubleArrow(Integer X1, Integer Y1, double X2, double Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikDoubleArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::DoubleArrow(Integer X1, double Y1, Integer X2, double Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikDoubleArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
+void TCustomPlotix::DoubleArrow(double X1, Integer Y1, double X2, Integer Y2, Integer HeadLength, bool Hollow) {
+    AddTwoPoints(ikDoubleArrow, X1, Y1, X2, Y2, ArrowHead(HeadLength, Hollow));
+}
 
 // ---- shapes ---------------------------------------------------------------------------------
 
-#define KVB_RECT_OP(T1, T2)                                                                  \
-    void TCustomPlotix::Rectangle(T1 X1, T1 Y1, T2 X2, T2 Y2, bool Hollow) {                 \
-        AppendItem(ikRectangle, TwoPointMode<T1, T1, T2, T2>(), [&](TqxChartItem& it) {      \
-            SetCorners(it, X1, Y1, X2, Y2);                                                  \
-            it.FillColor = fillColor_;                                                       \
-            it.Hollow = Hollow;                                                              \
-        });                                                                                  \
-    }                                                                                        \
-    void TCustomPlotix::FramedBox(T1 X1, T1 Y1, T2 X2, T2 Y2, TFrameStyle Style,             \
-                                  TColor Color1, TColor Color2) {                            \
-        AppendItem(ikFramedBox, TwoPointMode<T1, T1, T2, T2>(), [&](TqxChartItem& it) {      \
-            SetCorners(it, X1, Y1, X2, Y2);                                                  \
-            it.FillColor = fillColor_;                                                       \
-            it.FrameStyle = Style;                                                           \
-            it.FrameColor1 = Color1;                                                         \
-            it.FrameColor2 = Color2;                                                         \
-        });                                                                                  \
-    }
-KVB_RECT_OP(double, double)
-KVB_RECT_OP(Integer, Integer)
-KVB_RECT_OP(double, Integer)
-KVB_RECT_OP(Integer, double)
-#undef KVB_RECT_OP
+namespace {
+auto RectangleFill(bool Hollow) {
+    return [=](TqxChartItem& it) { it.Hollow = Hollow; };
+}
+auto FrameOf(TFrameStyle Style, TColor Color1, TColor Color2) {
+    return [=](TqxChartItem& it) {
+        it.FrameStyle = Style;
+        it.FrameColor1 = Color1;
+        it.FrameColor2 = Color2;
+    };
+}
+}  // namespace
+
+void TCustomPlotix::Rectangle(double X1, double Y1, double X2, double Y2, bool Hollow) {
+    AddTwoPoints(ikRectangle, X1, Y1, X2, Y2, RectangleFill(Hollow));
+}
+void TCustomPlotix::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2, bool Hollow) {
+    AddTwoPoints(ikRectangle, X1, Y1, X2, Y2, RectangleFill(Hollow));
+}
+void TCustomPlotix::Rectangle(double X1, double Y1, Integer X2, Integer Y2, bool Hollow) {
+    AddTwoPoints(ikRectangle, X1, Y1, X2, Y2, RectangleFill(Hollow));
+}
+void TCustomPlotix::Rectangle(Integer X1, Integer Y1, double X2, double Y2, bool Hollow) {
+    AddTwoPoints(ikRectangle, X1, Y1, X2, Y2, RectangleFill(Hollow));
+}
+
+void TCustomPlotix::FramedBox(double X1, double Y1, double X2, double Y2, TFrameStyle Style, TColor Color1,
+                              TColor Color2) {
+    AddTwoPoints(ikFramedBox, X1, Y1, X2, Y2, FrameOf(Style, Color1, Color2));
+}
+void TCustomPlotix::FramedBox(Integer X1, Integer Y1, Integer X2, Integer Y2, TFrameStyle Style, TColor Color1,
+                              TColor Color2) {
+    AddTwoPoints(ikFramedBox, X1, Y1, X2, Y2, FrameOf(Style, Color1, Color2));
+}
+void TCustomPlotix::FramedBox(double X1, double Y1, Integer X2, Integer Y2, TFrameStyle Style, TColor Color1,
+                              TColor Color2) {
+    AddTwoPoints(ikFramedBox, X1, Y1, X2, Y2, FrameOf(Style, Color1, Color2));
+}
+void TCustomPlotix::FramedBox(Integer X1, Integer Y1, double X2, double Y2, TFrameStyle Style, TColor Color1,
+                              TColor Color2) {
+    AddTwoPoints(ikFramedBox, X1, Y1, X2, Y2, FrameOf(Style, Color1, Color2));
+}
 
 void TCustomPlotix::Bar3D(double X1, double Y1, double X2, double Y2, Integer Angle, Integer Depth) {
-    AppendItem(ikBar3D, qcmWorld, [&](TqxChartItem& it) {
-        SetCorners(it, X1, Y1, X2, Y2);
-        it.FillColor = fillColor_;
+    AddTwoPoints(ikBar3D, X1, Y1, X2, Y2, [&](TqxChartItem& it) {
         it.IntParam1 = Angle;
         it.IntParam2 = Depth;
     });
 }
 
 void TCustomPlotix::EllipseAt(double X, double Y, double RadiusX, double RadiusY, bool Hollow) {
-    AppendItem(ikEllipse, qcmWorld, [&](TqxChartItem& it) {
-        SetCorners(it, X, Y, RadiusX, RadiusY);
-        it.FillColor = fillColor_;
-        it.Hollow = Hollow;
-    });
+    AddTwoPoints(ikEllipse, X, Y, RadiusX, RadiusY, RectangleFill(Hollow));
 }
 
 namespace {
@@ -444,6 +526,7 @@ Integer ArcAngle(double radians) noexcept {
 }
 }  // namespace
 
+// The arc reads no fill colour, so it stores none.
 void TCustomPlotix::ArcAt(double X, double Y, double RadiusX, double RadiusY, double StartAngle,
                           double EndAngle) {
     AppendItem(ikArc, qcmWorld, [&](TqxChartItem& it) {
@@ -466,25 +549,22 @@ void TCustomPlotix::PixelBox(double X, double Y, Integer HalfWidth, Integer Half
 
 // ---- texts ----------------------------------------------------------------------------------
 
-#define KVB_TEXT_OP(TX, TY)                                                                  \
-    void TCustomPlotix::TextAt(TX X, TY Y, const std::string& Text, Integer FontSize,        \
-                               TAlignment Alignment, Integer Background) {                   \
-        constexpr Byte mode = ModeOf(std::is_integral_v<TX>, std::is_integral_v<TY>);        \
-        AppendItem(ikText, mode, [&](TqxChartItem& it) {                                     \
-            it.X = X;                                                                        \
-            it.Y = Y;                                                                        \
-            it.FillColor = fillColor_;                                                       \
-            it.LineWidth = StoreText(Text, it.ShortText);                                    \
-            it.IntParam1 = FontSize;                                                         \
-            it.IntParam2 = Background;                                                       \
-            it.IntParam3 = Alignment;                                                        \
-        });                                                                                  \
-    }
-KVB_TEXT_OP(double, double)
-KVB_TEXT_OP(Integer, Integer)
-KVB_TEXT_OP(Integer, double)
-KVB_TEXT_OP(double, Integer)
-#undef KVB_TEXT_OP
+void TCustomPlotix::TextAt(double X, double Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
+                           Integer Background) {
+    AddText(X, Y, Text, FontSize, Alignment, Background);
+}
+void TCustomPlotix::TextAt(Integer X, Integer Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
+                           Integer Background) {
+    AddText(X, Y, Text, FontSize, Alignment, Background);
+}
+void TCustomPlotix::TextAt(Integer X, double Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
+                           Integer Background) {
+    AddText(X, Y, Text, FontSize, Alignment, Background);
+}
+void TCustomPlotix::TextAt(double X, Integer Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
+                           Integer Background) {
+    AddText(X, Y, Text, FontSize, Alignment, Background);
+}
 
 void TCustomPlotix::OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text,
                                Integer FontSize, TAlignment Alignment, Integer Background) {

@@ -83,6 +83,12 @@ struct TPropInfo {
     std::uint8_t FloatBits = 80;
     // False for a property derived from others (the writer leaves it out; the reader accepts it).
     bool Stored = true;
+    // The declared default: the writer leaves out a value equal to it. A property without one is
+    // always written. Ordinal kinds compare DefaultOrd, Float DefaultFloat, String DefaultStr.
+    bool HasDefault = false;
+    Int64 DefaultOrd = 0;
+    Extended DefaultFloat = 0;
+    std::string DefaultStr;
 
     // Integer, Boolean (0/1), Char, Enum (ordinal), Set (bits), Color.
     std::function<Int64(const TPersistent*)> GetOrd;
@@ -421,6 +427,29 @@ public:
     // Marks the property added last as derived from others: layouts do not store it.
     TClassBuilder& NotStored() {
         if (!info_.OwnProps.empty()) info_.OwnProps.back().Stored = false;
+        return *this;
+    }
+
+    // Declares the default of the property added last: a layout leaves out a value equal to it.
+    // The value has the property's own type (an enumeration value, a set, a colour, a string…).
+    template <class T>
+    TClassBuilder& Default(const T& value) {
+        if (info_.OwnProps.empty()) return *this;
+        TPropInfo& p = info_.OwnProps.back();
+        p.HasDefault = true;
+        if constexpr (std::is_floating_point_v<T>) {
+            p.DefaultFloat = static_cast<Extended>(value);
+        } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+            p.DefaultStr = std::string(std::string_view(value));
+        } else if constexpr (std::is_same_v<T, bool>) {
+            p.DefaultOrd = value ? 1 : 0;
+        } else if constexpr (std::is_same_v<T, char>) {
+            p.DefaultOrd = static_cast<unsigned char>(value);
+        } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+            p.DefaultOrd = static_cast<Int64>(value);
+        } else {
+            p.DefaultOrd = static_cast<Int64>(value.Bits());  // a TSet
+        }
         return *this;
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/classes/Classes.h"
+#include "platform/classes/LayoutIdents.h"
 
 namespace kvb {
 
@@ -21,6 +22,7 @@ struct TLayoutOptions {
 
 // Objects may nest this deep (the root counts as the first level).
 constexpr int MaxLayoutDepth = 64;
+
 
 // Reads a layout into Root, whose class (or an ancestor's) must be the class of the top block.
 // The components of the nested blocks are created with Root as their owner, named, and handed

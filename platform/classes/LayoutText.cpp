@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/graphics/Color.h"
+#include "platform/classes/Layout.h"
 
 namespace kvb::layout {
 
@@ -27,6 +27,11 @@ int HexValue(char c) noexcept {
 locale_t CLocale() {
     static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return loc;
+}
+
+TColorIdentTable& ColorIdents() noexcept {
+    static TColorIdentTable table;
+    return table;
 }
 
 }  // namespace
@@ -413,10 +418,12 @@ void AssignValue(TPersistent* instance, const TPropInfo& p, const Value& v) {
     case TPropKind::Color: {
         Int64 x = 0;
         if (v.Kind == Value::Ident && !v.Negative) {
-            const auto c = IdentToColor(v.Text);
-            if (!c) Fail(v.Pos, "Invalid value for property " + p.Name + ": '" + Shorten(v.Text) +
-                                    "' is not a colour");
-            x = static_cast<Int64>(*c);
+            std::uint32_t c = 0;
+            const TColorIdentTable& names = ColorIdents();
+            if (names.ToColor == nullptr || !names.ToColor(v.Text, c))
+                Fail(v.Pos, "Invalid value for property " + p.Name + ": '" + Shorten(v.Text) +
+                                "' is not a colour");
+            x = static_cast<Int64>(c);
         } else if (v.Kind == Value::Integer) {
             x = RangeChecked(p, v, SignedValue(p, v));
         } else {
@@ -510,11 +517,12 @@ bool FormatValue(const TPersistent* instance, const TPropInfo& p, std::string& o
     }
     case TPropKind::Color: {
         const Int64 x = p.GetOrd(instance);
-        if (x >= 0 && x <= 0xFFFFFFFF) {
-            if (const auto ident = ColorToIdent(static_cast<TColor>(x))) {
-                out = std::string(*ident);
-                return true;
-            }
+        const TColorIdentTable& names = ColorIdents();
+        std::string_view ident;
+        if (x >= 0 && x <= 0xFFFFFFFF && names.ToIdent != nullptr &&
+            names.ToIdent(static_cast<std::uint32_t>(x), ident)) {
+            out = std::string(ident);
+            return true;
         }
         if (x > std::numeric_limits<std::int32_t>::max()) {
             // System colours and the like read better in hexadecimal.
@@ -539,3 +547,9 @@ bool FormatValue(const TPersistent* instance, const TPropInfo& p, std::string& o
 }
 
 }  // namespace kvb::layout
+
+namespace kvb {
+
+void RegisterColorIdents(const TColorIdentTable& table) noexcept { layout::ColorIdents() = table; }
+
+}  // namespace kvb

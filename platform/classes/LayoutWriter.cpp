@@ -12,6 +12,22 @@ namespace {
 // Sub-objects may hold sub-objects; this bounds a registry that loops back on itself.
 constexpr int kMaxSubObjectDepth = 16;
 
+// The value equals the property's declared default, so a layout leaves it out.
+bool AtDefault(const TPersistent* obj, const TPropInfo& p) {
+    if (!p.HasDefault) return false;
+    switch (p.Kind) {
+    case TPropKind::Integer:
+    case TPropKind::Boolean:
+    case TPropKind::Char:
+    case TPropKind::Enum:
+    case TPropKind::Set:
+    case TPropKind::Color: return p.GetOrd(obj) == p.DefaultOrd;
+    case TPropKind::Float: return p.GetFloat(obj) == p.DefaultFloat;
+    case TPropKind::String: return p.GetStr(obj) == p.DefaultStr;
+    default: return false;
+    }
+}
+
 class Writer {
 public:
     explicit Writer(TComponent* root) : root_(root) {}
@@ -72,7 +88,7 @@ private:
                 break;
             }
             default:
-                if (!FormatValue(obj, *p, value)) continue;
+                if (AtDefault(obj, *p) || !FormatValue(obj, *p, value)) continue;
             }
             out_ += indent + path + " = " + value + "\n";
         }

@@ -104,6 +104,10 @@ constexpr Integer mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, 
 // Wheel notches are reported in multiples of this, as the platform does.
 constexpr Integer WHEEL_DELTA = 120;
 
+// Answers to the dialog-code query: the keys a window wants for itself instead of leaving them
+// to dialog navigation.
+constexpr Integer DLGC_WANTARROWS = 1, DLGC_WANTTAB = 2;
+
 // ---------------------------------------------------------------------------------------
 // Cursors. Built-in cursors have the platform's negative numbers; an application registers
 // its own under positive numbers with TScreen::SetCursors.
@@ -487,6 +491,8 @@ public:
 
     // The native window exists (the form has been shown).
     bool HandleAllocated() const noexcept { return handleAllocated_; }
+    // The answer to the window system's dialog-code query (DLGC_ flags); none by default.
+    virtual Integer DialogCode() const noexcept { return 0; }
     // Creates the window now if the control sits on a shown form.
     void HandleNeeded();
 

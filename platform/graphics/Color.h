@@ -1,11 +1,12 @@
 // Colours: 0x00BBGGRR values, system colours 0xFF0000nn, and their identifiers.
-// Header-only so that the layout reader can name colours without linking the device.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/classes/LayoutIdents.h"
 
 namespace kvb {
 
@@ -124,5 +125,26 @@ inline std::optional<std::string_view> ColorToIdent(TColor color) noexcept {
         if (e.value == color) return e.name;
     return std::nullopt;
 }
+
+namespace detail {
+inline bool ColorByName(std::string_view ident, std::uint32_t& color) noexcept {
+    const auto c = IdentToColor(ident);
+    if (c) color = *c;
+    return c.has_value();
+}
+inline bool NameOfColor(std::uint32_t color, std::string_view& ident) noexcept {
+    const auto name = ColorToIdent(color);
+    if (name) ident = *name;
+    return name.has_value();
+}
+// Hands the identifiers above to the stored-layout reader and writer, once. Every program that
+// names a colour includes this header, so each of them registers the table before main without
+// a call of its own, and a layout can say clBtnFace wherever a colour goes.
+inline bool RegisterColorIdentsOnce() noexcept {
+    static const bool done = (RegisterColorIdents({&ColorByName, &NameOfColor}), true);
+    return done;
+}
+inline const bool kColorIdentsRegistered = RegisterColorIdentsOnce();
+}  // namespace detail
 
 }  // namespace kvb

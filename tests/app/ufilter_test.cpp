@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -220,134 +220,147 @@ TEST_F(FilterForm, ExitClosesTheMainForm) {
     EXPECT_GE(host.QuitCount(), 1);
 }
 
-// The settings of one object block of the stored layout ("Name = value", nested objects left
-// out), so that chart settings whose properties the chart does not publish yet are checked too.
-std::map<std::string, std::string> LayoutBlock(std::string_view layout, const std::string& object) {
-    std::map<std::string, std::string> values;
-    const std::size_t head = layout.find("object " + object + ":");
-    if (head == std::string_view::npos) return values;
-    std::size_t pos = layout.find('\n', head) + 1;
-    int depth = 0;
-    while (pos < layout.size()) {
-        std::size_t eol = layout.find('\n', pos);
-        if (eol == std::string_view::npos) eol = layout.size();
-        std::string_view line = layout.substr(pos, eol - pos);
-        pos = eol + 1;
-        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-        if (line.starts_with("object ")) ++depth;
-        else if (line == "end" && depth-- == 0) break;
-        else if (depth == 0) {
-            const std::size_t eq = line.find(" = ");
-            if (eq != std::string_view::npos)
-                values[std::string(line.substr(0, eq))] = std::string(line.substr(eq + 3));
-        }
-    }
-    return values;
-}
-
-// Numbers compare by value (the layout writes 512.000000000000000000), everything else by text.
-bool SameSetting(const std::string& got, const std::string& want) {
-    char* endGot = nullptr;
-    char* endWant = nullptr;
-    const double g = std::strtod(got.c_str(), &endGot);
-    const double w = std::strtod(want.c_str(), &endWant);
-    if (!got.empty() && !want.empty() && *endGot == '\0' && *endWant == '\0') return g == w;
-    return got == want;
-}
-
-TEST(FilterLayout, ChartsCarryEveryStoredSetting) {
-    std::vector<std::pair<std::string, std::string>> shared = {
-        {"Left", "16"}, {"Width", "417"}, {"Height", "169"}, {"AllocSize", "1000"},
-        {"AutoRedraw", "True"}, {"MarginLeft", "50"}, {"MarginRight", "20"}, {"MarginTop", "20"},
-        {"MarginBottom", "40"}, {"BackGroundImg.IncludePath", "False"},
-        {"BackGroundImg.FillMode", "bfStretch"}, {"BackGroundImg.AreaMode", "bamNone"},
-        {"BackGroundImg.AreaColor", "14540253"}, {"BackGroundImg.AreaLeft", "-1"},
-        {"BackGroundImg.AreaRight", "1"}, {"BackGroundImg.AreaTop", "1"},
-        {"BackGroundImg.AreaBottom", "-1"}, {"ClassDefault", "0"}, {"GridStyle", "gsNone"},
-        {"Isometric", "False"}, {"JointLayers.L01xControlledBy", "1"},
-        {"JointLayers.L01yControlledBy", "1"}, {"JointLayers.L02xControlledBy", "2"},
-        {"JointLayers.L02yControlledBy", "2"}, {"CaptionPosX", "0"}, {"CaptionPosY", "-16"},
-        {"CaptionAlignment", "taRightJustify"}, {"CaptionAnchorHoriz", "cahChartRight"},
-        {"CaptionAnchorVert", "cavChartTop"}, {"MouseAction", "maNone"},
-        {"MouseCursorFixed", "False"}, {"ShadowStyle", "ssFlying"}, {"ShadowColor", "clGrayText"},
-        {"ShadowBakColor", "clBtnFace"}, {"TextFontStyle", "[]"}, {"TextBkStyle", "tbClear"},
-        {"TextBkColor", "clWhite"}, {"TextAlignment", "taCenter"},
-        {"Scale1X.CaptionPosX", "0"}, {"Scale1X.CaptionPosY", "22"},
-        {"Scale1X.CaptionAlignment", "taCenter"}, {"Scale1X.CaptionAnchor", "uaSclCenter"},
-        {"Scale1X.RangeLow", "0"}, {"Scale1X.ShortTicks", "True"}, {"Scale1X.Visible", "True"},
-        {"Scale1X.ScaleLocation", "slBottom"}, {"Scale1X.ColorScale", "clBlack"},
-        {"Scale1Y.CaptionPosX", "0"}, {"Scale1Y.CaptionPosY", "-16"},
-        {"Scale1Y.CaptionAlignment", "taLeftJustify"}, {"Scale1Y.CaptionAnchor", "uaSclTopLft"},
-        {"Scale1Y.ShortTicks", "False"}, {"Scale1Y.Visible", "True"},
-        {"Scale1Y.ScaleLocation", "slLeft"}, {"Scale1Y.ColorScale", "clBlack"}};
-    for (int c = 1; c <= 4; ++c) {
-        const std::string ch = "CrossHair" + std::to_string(c) + ".";
-        for (auto [k, v] : std::vector<std::pair<std::string, std::string>>{
-                 {"Color", "clBlack"}, {"Layer", std::to_string(c)}, {"Mode", "chOff"},
-                 {"LineType", "psSolid"}, {"LineWid", "1"}})
-            shared.emplace_back(ch + k, v);
-    }
-    for (const char* sc : {"Scale1X.", "Scale1Y.", "Scale2X.", "Scale2Y."}) {
-        for (auto [k, v] : std::vector<std::pair<std::string, std::string>>{
-                 {"Logarithmic", "False"}, {"LabelType", "ftNum"}, {"MinTicks", "3"},
-                 {"MinRange", "1e-10"}, {"ScalePos", "0"}, {"DateFormat.TimeFormat", "tfHHMMSS"},
-                 {"DateFormat.DateSeparator", "'-'"}, {"DateFormat.TimeSeparator", "':'"},
-                 {"DateFormat.YearLength", "ylYYYY"}, {"DateFormat.MonthName", "True"},
-                 {"DateFormat.DateOrder", "doDDMMYY"}, {"DateFormat.DateForTime", "dtOnePerDay"},
-                 {"Font.Name", "'MS Sans Serif'"}, {"Font.Height", "-13"},
-                 {"Font.Color", "clWindowText"}, {"Font.Style", "[]"}})
-            shared.emplace_back(sc + k, v);
-    }
-    for (const char* sc : {"Scale2X.", "Scale2Y."}) {
-        for (auto [k, v] : std::vector<std::pair<std::string, std::string>>{
-                 {"Visible", "False"}, {"ColorScale", "clMaroon"}, {"RangeLow", "0"},
-                 {"RangeHigh", "1"}, {"CaptionPosX", "10"}, {"CaptionPosY", "100"},
-                 {"DecPlaces", "-2"}, {"ShortTicks", "True"}})
-            shared.emplace_back(sc + k, v);
-    }
-    shared.insert(shared.end(), {{"Scale2X.ScaleLocation", "slBottom"},
-                                 {"Scale2X.CaptionAlignment", "taCenter"},
-                                 {"Scale2X.CaptionAnchor", "uaSclCenter"},
-                                 {"Scale2Y.ScaleLocation", "slLeft"},
-                                 {"Scale2Y.CaptionAlignment", "taRightJustify"},
-                                 {"Scale2Y.CaptionAnchor", "uaSclTopLft"}});
-
-    struct Chart {
-        const char* name;
-        const char* top;
+// The chart settings of the demo's tables, as the loaded charts hold them.
+TEST_F(FilterForm, ChartsHoldTheDemoSettings) {
+    struct Row {
+        TPlotix* chart;
+        Integer top;
         const char* caption;
-        const char* xHigh;
-        const char* xDec;
-        const char* yLow;
-        const char* yHigh;
-        const char* yDec;
+        double xHigh;
+        Integer xDec;
+        double yLow, yHigh;
+        Integer yDec;
     };
-    for (Chart c : {Chart{"QXSignal", "8", "'Signal'", "512", "-2", "-7", "7", "-2"},
-                    Chart{"QXFFT", "208", "'Magnitude'", "256", "-2", "0", "2", "1"},
-                    Chart{"QXFilt", "376", "'Filtered Signal'", "512", "-2", "-7", "7", "-2"}}) {
-        const std::map<std::string, std::string> block = LayoutBlock(FrmFilterLayout(), c.name);
-        ASSERT_FALSE(block.empty()) << c.name;
-        auto want = shared;
-        want.insert(want.end(), {{"Top", c.top}, {"Caption", c.caption},
-                                 {"Scale1X.RangeHigh", c.xHigh}, {"Scale1X.DecPlaces", c.xDec},
-                                 {"Scale1Y.RangeLow", c.yLow}, {"Scale1Y.RangeHigh", c.yHigh},
-                                 {"Scale1Y.DecPlaces", c.yDec}});
-        for (const auto& [key, value] : want) {
-            const auto it = block.find(key);
-            if (it == block.end()) {
-                ADD_FAILURE() << c.name << " lacks " << key;
-                continue;
-            }
-            EXPECT_TRUE(SameSetting(it->second, value))
-                << c.name << "." << key << " = " << it->second << ", want " << value;
+    const Row rows[] = {{form->QXSignal, 8, "Signal", 512, -2, -7, 7, -2},
+                        {form->QXFFT, 208, "Magnitude", 256, -2, 0, 2, 1},
+                        {form->QXFilt, 376, "Filtered Signal", 512, -2, -7, 7, -2}};
+    auto checkFont = [](const TFont* f, const std::string& where) {
+        EXPECT_EQ(f->Name(), "MS Sans Serif") << where;
+        EXPECT_EQ(f->Height(), -13) << where;
+        EXPECT_EQ(f->Color(), clWindowText) << where;
+        EXPECT_TRUE(f->Style().Empty()) << where;
+    };
+    auto checkDateFormat = [](const TDTLabel* d, const std::string& where) {
+        EXPECT_EQ(d->TimeFormat(), tfHHMMSS) << where;
+        EXPECT_EQ(d->DateSeparator(), '-') << where;
+        EXPECT_EQ(d->TimeSeparator(), ':') << where;
+        EXPECT_EQ(d->YearLength(), ylYYYY) << where;
+        EXPECT_TRUE(d->MonthName()) << where;
+        EXPECT_EQ(d->DateOrder(), doDDMMYY) << where;
+        EXPECT_EQ(d->DateForTime(), dtOnePerDay) << where;
+    };
+    checkFont(form->Font(), "form");
+    for (const Row& r : rows) {
+        TPlotix* c = r.chart;
+        const std::string name = c->Name();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(c->BoundsRect(), Rect(16, r.top, 16 + 417, r.top + 169));
+        EXPECT_EQ(c->AllocSize(), 1000);
+        EXPECT_TRUE(c->AutoRedraw());
+        EXPECT_EQ(c->MarginLeft(), 50);
+        EXPECT_EQ(c->MarginRight(), 20);
+        EXPECT_EQ(c->MarginTop(), 20);
+        EXPECT_EQ(c->MarginBottom(), 40);
+        const TBakGndImg* bg = c->BackGroundImg();
+        EXPECT_FALSE(bg->IncludePath());
+        EXPECT_EQ(bg->FillMode(), bfStretch);
+        EXPECT_EQ(bg->AreaMode(), bamNone);
+        EXPECT_EQ(bg->AreaColor(), 14540253u);
+        EXPECT_EQ(bg->AreaLeft(), -1.0);
+        EXPECT_EQ(bg->AreaRight(), 1.0);
+        EXPECT_EQ(bg->AreaTop(), 1.0);
+        EXPECT_EQ(bg->AreaBottom(), -1.0);
+        EXPECT_EQ(c->ClassDefault(), 0);
+        EXPECT_EQ(c->GridStyle(), gsNone);
+        EXPECT_FALSE(c->Isometric());
+        EXPECT_EQ(c->JointLayers()->XControlledBy(1), 1);
+        EXPECT_EQ(c->JointLayers()->YControlledBy(1), 1);
+        EXPECT_EQ(c->JointLayers()->XControlledBy(2), 2);
+        EXPECT_EQ(c->JointLayers()->YControlledBy(2), 2);
+        EXPECT_EQ(c->Caption(), r.caption);
+        EXPECT_EQ(c->CaptionPosX(), 0);
+        EXPECT_EQ(c->CaptionPosY(), -16);
+        EXPECT_EQ(c->CaptionAlignment(), taRightJustify);
+        EXPECT_EQ(c->CaptionAnchorHoriz(), cahChartRight);
+        EXPECT_EQ(c->CaptionAnchorVert(), cavChartTop);
+        for (Integer i = 1; i <= 4; ++i) {
+            const TCrossHair* ch = c->CrossHair(i);
+            EXPECT_EQ(ch->Color(), clBlack) << i;
+            EXPECT_EQ(ch->Layer(), i);
+            EXPECT_EQ(ch->Mode(), chOff) << i;
+            EXPECT_EQ(ch->LineType(), psSolid) << i;
+            EXPECT_EQ(ch->LineWid(), 1) << i;
         }
-    }
-}
+        EXPECT_EQ(c->MouseAction(), maNone);
+        EXPECT_FALSE(c->MouseCursorFixed());
+        EXPECT_EQ(c->ShadowStyle(), ssFlying);
+        EXPECT_EQ(c->ShadowColor(), clGrayText);
+        EXPECT_EQ(c->ShadowBakColor(), clBtnFace);
+        EXPECT_TRUE(c->TextFontStyle().Empty());
+        EXPECT_EQ(c->TextBkStyle(), tbClear);
+        EXPECT_EQ(c->TextBkColor(), clWhite);
+        EXPECT_EQ(c->FillColor(), clWhite);
+        EXPECT_EQ(c->TextAlignment(), taCenter);
 
-TEST_F(FilterForm, EveryPendingSettingIsInTheLayout) {
-    for (const std::string& entry : PendingChartSettings()) {
-        const std::string line = entry.substr(entry.find('.') + 1) + " = ";
-        EXPECT_NE(FrmFilterLayout().find(line), std::string_view::npos) << entry;
+        // Settings every axis of the stored layout shares.
+        for (TScaleProps* s : std::initializer_list<TScaleProps*>{c->Scale1X(), c->Scale1Y(), c->Scale2X(), c->Scale2Y()}) {
+            const std::string where = name + " " + std::to_string(s->ScalePos());
+            EXPECT_FALSE(s->Logarithmic());
+            EXPECT_EQ(s->LabelType(), ftNum);
+            EXPECT_EQ(s->MinTicks(), 3);
+            EXPECT_EQ(s->MinRange(), 1e-10);
+            EXPECT_EQ(s->ScalePos(), 0);
+            EXPECT_FALSE(s->LoadPhase()) << "a loaded chart checks Logarithmic again";
+            checkFont(s->Font(), where);
+            checkDateFormat(s->DateFormat(), where);
+        }
+        const TScalePropsHoriz* x1 = c->Scale1X();
+        EXPECT_EQ(x1->CaptionPosX(), 0);
+        EXPECT_EQ(x1->CaptionPosY(), 22);
+        EXPECT_EQ(x1->CaptionAlignment(), taCenter);
+        EXPECT_EQ(x1->CaptionAnchor(), uaSclCenter);
+        EXPECT_EQ(x1->ColorScale(), clBlack);
+        EXPECT_EQ(x1->RangeLow(), 0.0);
+        EXPECT_EQ(x1->RangeHigh(), r.xHigh);
+        EXPECT_EQ(x1->DecPlaces(), r.xDec);
+        EXPECT_TRUE(x1->ShortTicks());
+        EXPECT_TRUE(x1->Visible());
+        EXPECT_EQ(x1->ScaleLocation(), slBottom);
+        const TScalePropsVert* y1 = c->Scale1Y();
+        EXPECT_EQ(y1->CaptionPosX(), 0);
+        EXPECT_EQ(y1->CaptionPosY(), -16);
+        EXPECT_EQ(y1->CaptionAlignment(), taLeftJustify);
+        EXPECT_EQ(y1->CaptionAnchor(), uaSclTopLft);
+        EXPECT_EQ(y1->ColorScale(), clBlack);
+        EXPECT_EQ(y1->RangeLow(), r.yLow);
+        EXPECT_EQ(y1->RangeHigh(), r.yHigh);
+        EXPECT_EQ(y1->DecPlaces(), r.yDec);
+        EXPECT_FALSE(y1->ShortTicks());
+        EXPECT_TRUE(y1->Visible());
+        EXPECT_EQ(y1->ScaleLocation(), slLeft);
+        for (TScaleProps* s : std::initializer_list<TScaleProps*>{c->Scale2X(), c->Scale2Y()}) {
+            EXPECT_FALSE(s->Visible());
+            EXPECT_EQ(s->ColorScale(), clMaroon);
+            EXPECT_EQ(s->RangeLow(), 0.0);
+            EXPECT_EQ(s->RangeHigh(), 1.0);
+            EXPECT_EQ(s->CaptionPosX(), 10);
+            EXPECT_EQ(s->CaptionPosY(), 100);
+            EXPECT_EQ(s->DecPlaces(), -2);
+            EXPECT_TRUE(s->ShortTicks());
+        }
+        EXPECT_EQ(c->Scale2X()->ScaleLocation(), slBottom);
+        EXPECT_EQ(c->Scale2X()->CaptionAlignment(), taCenter);
+        EXPECT_EQ(c->Scale2X()->CaptionAnchor(), uaSclCenter);
+        EXPECT_EQ(c->Scale2Y()->ScaleLocation(), slLeft);
+        EXPECT_EQ(c->Scale2Y()->CaptionAlignment(), taRightJustify);
+        EXPECT_EQ(c->Scale2Y()->CaptionAnchor(), uaSclTopLft);
+
+        // Loaded handed the settings to the axes and mapped layer 1 from them: the chart area
+        // runs from x 50 to 397 and from y 20 to 129.
+        EXPECT_EQ(c->AxisScaleX(1)->RangeHigh(), r.xHigh);
+        EXPECT_EQ(c->AxisScaleY(1)->RangeLow(), r.yLow);
+        EXPECT_EQ(c->WorldToPixel(1, 0, r.yHigh), Point(50, 20));
+        EXPECT_EQ(c->WorldToPixel(1, r.xHigh, r.yLow), Point(397, 129));
     }
 }
 

@@ -152,6 +152,43 @@ private:
     TNotifyEvent onShow_;
 };
 
+// One property of every kind that can declare a default, each declared with its default.
+class TTestDefaults : public TComponent {
+    KVB_CLASS_INFO()
+public:
+    using TComponent::TComponent;
+    Integer Count() const { return count_; }
+    void SetCount(Integer v) { count_ = v; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v) { enabled_ = v; }
+    char Letter() const { return letter_; }
+    void SetLetter(char v) { letter_ = v; }
+    TTestKind Kind() const { return kind_; }
+    void SetKind(TTestKind v) { kind_ = v; }
+    TTestStyles Styles() const { return styles_; }
+    void SetStyles(TTestStyles v) { styles_ = v; }
+    TColor Color() const { return color_; }
+    void SetColor(TColor v) { color_ = v; }
+    double Ratio() const { return ratio_; }
+    void SetRatio(double v) { ratio_ = v; }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& v) { caption_ = v; }
+    // No declared default: always written.
+    Integer Plain() const { return plain_; }
+    void SetPlain(Integer v) { plain_ = v; }
+
+private:
+    Integer count_ = 7;
+    bool enabled_ = true;
+    char letter_ = '\xE9';
+    TTestKind kind_ = tkSecond;
+    TTestStyles styles_{tsBold, tsUnderline};
+    TColor color_ = clBtnFace;
+    double ratio_ = 0.25;
+    std::string caption_ = "none";
+    Integer plain_ = 0;
+};
+
 // Derives from the form to check published methods found through parents.
 class TTestDerivedForm : public TTestForm {
     KVB_CLASS_INFO()

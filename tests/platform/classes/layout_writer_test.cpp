@@ -147,5 +147,53 @@ TEST(LayoutWriter, LeavesOutWhatCannotBeReadBack) {
     delete a;  // a refers to a component of another owner: free it before that owner goes
 }
 
+// The block of one component: its property lines only.
+std::string BlockOf(const std::string& text, const std::string& name) {
+    const std::size_t head = text.find("object " + name + ":");
+    if (head == std::string::npos) return "";
+    const std::size_t start = text.find('\n', head) + 1;
+    return text.substr(start, text.find("  end\n", start) - start);
+}
+
+TEST(LayoutWriter, LeavesOutValuesEqualToTheirDeclaredDefault) {
+    TTestForm form;
+    auto* d = new TTestDefaults(&form);
+    d->SetName("D");
+    // Every property at its declared default: only the one without a declared default stays.
+    EXPECT_EQ(BlockOf(WriteLayout(&form), "D"), "    Plain = 0\n");
+
+    // Each value off its default by the smallest step the kind has is written.
+    d->SetCount(8);
+    d->SetEnabled(false);
+    d->SetLetter('\xEA');
+    d->SetKind(tkThird);
+    d->SetStyles({tsBold});
+    d->SetColor(clBtnShadow);
+    d->SetRatio(std::nextafter(0.25, 1.0));
+    d->SetCaption("none ");
+    const std::string text = WriteLayout(&form);
+    EXPECT_EQ(BlockOf(text, "D"),
+              "    Count = 8\n    Enabled = False\n    Letter = #234\n    Kind = tkThird\n"
+              "    Styles = [tsBold]\n    Color = clBtnShadow\n    Ratio = 0.25000000000000006\n"
+              "    Caption = 'none '\n    Plain = 0\n");
+
+    TTestForm back;
+    ReadLayout(text, &back);
+    auto* e = dynamic_cast<TTestDefaults*>(back.FindComponent("D"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Count(), 8);
+    EXPECT_FALSE(e->Enabled());
+    EXPECT_EQ(e->Letter(), '\xEA');
+    EXPECT_EQ(e->Kind(), tkThird);
+    EXPECT_EQ(e->Styles(), TTestStyles{tsBold});
+    EXPECT_EQ(e->Color(), clBtnShadow);
+    EXPECT_EQ(e->Ratio(), std::nextafter(0.25, 1.0));
+    EXPECT_EQ(e->Caption(), "none ");
+
+    // NaN equals nothing, so it is always written.
+    d->SetRatio(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_NE(BlockOf(WriteLayout(&form), "D").find("Ratio = NAN"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kvb::test

@@ -142,6 +142,25 @@ const TClassInfo& TTestOther::StaticClassInfo() {
 }
 KVB_REGISTER_CLASS(TTestOther);
 
+const TClassInfo& TTestDefaults::StaticClassInfo() {
+    using D = TTestDefaults;
+    static const TClassInfo& info = DefineClass(
+        TClassBuilder<D>("TTestDefaults", &TComponent::StaticClassInfo())
+            .Creatable()
+            .Int("Count", &D::Count, &D::SetCount).Default(7)
+            .Bool("Enabled", &D::Enabled, &D::SetEnabled).Default(true)
+            .Char("Letter", &D::Letter, &D::SetLetter).Default('\xE9')
+            .Enum("Kind", &D::Kind, &D::SetKind).Default(tkSecond)
+            .Set("Styles", &D::Styles, &D::SetStyles).Default(TTestStyles{tsBold, tsUnderline})
+            .Color("Color", &D::Color, &D::SetColor).Default(clBtnFace)
+            .Float("Ratio", &D::Ratio, &D::SetRatio).Default(0.25)
+            .Str("Caption", &D::Caption, &D::SetCaption).Default("none")
+            .Int("Plain", &D::Plain, &D::SetPlain)
+            .Build());
+    return info;
+}
+KVB_REGISTER_CLASS(TTestDefaults);
+
 const TClassInfo& TTestForm::StaticClassInfo() {
     static const TClassInfo& info = DefineClass(
         TClassBuilder<TTestForm>("TTestForm", &TComponent::StaticClassInfo())
