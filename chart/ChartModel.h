@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "base/KVB_kvbbase.h"
+#include "chart/LayerRanges.h"
 #include "chart/Mapping.h"
+#include "chart/MouseMath.h"
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
 #include "scale/KVB_Scale.h"
@@ -68,12 +70,7 @@ constexpr Integer ClampLayer(Integer layer) noexcept {
     return layer < 1 ? 1 : layer > ChartLayerCount ? ChartLayerCount : layer;
 }
 
-// The X and Y ranges of one layer.
-struct TLayerRanges {
-    double XLow = 0, XHigh = 0, YLow = 0, YHigh = 0;
-    bool operator==(const TLayerRanges&) const noexcept = default;
-};
-using TAllLayerRanges = std::array<TLayerRanges, ChartLayerCount>;
+static_assert(std::tuple_size_v<TAllLayerRanges> == ChartLayerCount);
 
 // =======================================================================================
 // [SECTION] Standard layouts
@@ -145,28 +142,6 @@ void LimitRange(double& Low, double& High, Extended LimitLow, Extended LimitHigh
 // screen, (B + 1) / (A + 1) × vertical / horizontal pixels per inch. Not finite when the chart
 // area has no width.
 Extended IsometricFactor(const TChartGeometry& g, Integer pixelsPerInchX, Integer pixelsPerInchY) noexcept;
-
-// =======================================================================================
-// [SECTION] Zoom history
-
-// A ring of 16 slots, each the ranges of all 16 layers. Index is the slot written next, 1 … 16.
-struct TZoomHistory {
-    static constexpr Integer SlotCount = 16;
-    std::array<TAllLayerRanges, SlotCount> Slots{};
-    Integer Index = 1;
-
-    void Push(const TAllLayerRanges& ranges) noexcept { Next() = ranges; }
-    // The slot to write next; the index moves on to the one after it.
-    TAllLayerRanges& Next() noexcept {
-        TAllLayerRanges& slot = Slots[static_cast<std::size_t>(Index - 1)];
-        Index = Index % SlotCount + 1;
-        return slot;
-    }
-    void Clear() noexcept {
-        Slots = {};
-        Index = 1;
-    }
-};
 
 // =======================================================================================
 // [SECTION] Mouse interaction

@@ -290,7 +290,7 @@ public:
     void PushZoomHistory();
     void ClearZoomHistory();
     const TZoomHistory& ZoomHistory() const noexcept { return zoomHistory_; }
-    Integer ZoomHistoryIndex() const noexcept { return zoomHistory_.Index; }
+    Integer ZoomHistoryIndex() const noexcept { return zoomHistory_.Index(); }
     // Bounds for mouse pan and zoom, in the record's order; all four 0 means none. NaN and the
     // infinities are refused (nothing changes).
     TRangeLimits RangeLimits() const noexcept { return rangeLimits_; }

@@ -318,13 +318,7 @@ TAllLayerRanges TCustomPlotix::CurrentRanges() const noexcept {
 
 void TCustomPlotix::PushZoomHistory() {
     if (ComponentState().Contains(csLoading)) return;
-    // Straight into the slot: a chart with joined layers pushes once per joined layer and change.
-    TAllLayerRanges& slot = zoomHistory_.Next();
-    for (std::size_t i = 0; i < LayerCount; ++i) {
-        const TScaleProps* x = propsX_[i].get();
-        const TScaleProps* y = propsY_[i].get();
-        slot[i] = {x->RangeLow(), x->RangeHigh(), y->RangeLow(), y->RangeHigh()};
-    }
+    zoomHistory_.Push(CurrentRanges());
 }
 
 void TCustomPlotix::ClearZoomHistory() {

@@ -259,7 +259,7 @@ TEST_F(Layers, JoinedLayersFollowTheirController) {
     EXPECT_EQ(Ranges(1), (TLayerRanges{-50, 50, -1, 1}));
     EXPECT_EQ(Ranges(2), (TLayerRanges{-50, 50, 1, 2}));
     EXPECT_EQ(chart.ZoomHistoryIndex(), index + 1);
-    EXPECT_EQ(chart.ZoomHistory().Slots[static_cast<std::size_t>(index - 1)][1], Ranges(2));
+    EXPECT_EQ(chart.ZoomHistory().Slot(index)[1], Ranges(2));
     chart.SetRangeWithJoints(1, true, false, -5, -1, 5, 1);
     EXPECT_EQ(chart.ZoomHistoryIndex(), index + 3) << "one push for layer 1, one for layer 2";
     EXPECT_EQ(chart.WorldToPixel(2, 5, 2), chart.WorldToPixel(1, 5, 1));
@@ -279,8 +279,8 @@ TEST_F(Layers, ZoomHistoryRing) {
     SetX(1, 0, 1);
     chart.ClearZoomHistory();
     EXPECT_EQ(chart.ZoomHistoryIndex(), 2);
-    EXPECT_EQ(chart.ZoomHistory().Slots[0][0], Ranges(1));
-    EXPECT_EQ(chart.ZoomHistory().Slots[1][0], TLayerRanges{});
+    EXPECT_EQ(chart.ZoomHistory().Slot(1)[0], Ranges(1));
+    EXPECT_EQ(chart.ZoomHistory().Slot(2)[0], TLayerRanges{});
     for (int i = 1; i <= 15; ++i) {
         SetX(1, 0, i + 1);
         chart.PushZoomHistory();
@@ -288,8 +288,8 @@ TEST_F(Layers, ZoomHistoryRing) {
     EXPECT_EQ(chart.ZoomHistoryIndex(), 1);
     SetX(1, 0, 100);
     chart.PushZoomHistory();
-    EXPECT_EQ(chart.ZoomHistory().Slots[0][0], Ranges(1)) << "the 16th push after the clear overwrites slot 1";
-    EXPECT_EQ(chart.ZoomHistory().Slots[1][0].XHigh, 2.0);
+    EXPECT_EQ(chart.ZoomHistory().Slot(1)[0], Ranges(1)) << "the 16th push after the clear overwrites slot 1";
+    EXPECT_EQ(chart.ZoomHistory().Slot(2)[0].XHigh, 2.0);
     EXPECT_EQ(chart.ZoomHistoryIndex(), 2);
 }
 
@@ -543,7 +543,7 @@ TEST(BatchedChanges, EndAsStepwiseOnes) {
         EXPECT_EQ(ma.Y.Logarithmic, mb.Y.Logarithmic);
     }
     EXPECT_EQ(stepwise->ZoomHistoryIndex(), batched->ZoomHistoryIndex());
-    EXPECT_EQ(stepwise->ZoomHistory().Slots, batched->ZoomHistory().Slots) << "the same pushes, in order";
+    EXPECT_EQ(stepwise->ZoomHistory(), batched->ZoomHistory()) << "the same pushes, in order";
 }
 
 TEST(BatchedChanges, ALogarithmicErrorComesFromEndUpdate) {

@@ -216,19 +216,19 @@ TAllLayerRanges Marked(double v) {
 
 TEST(ZoomHistory, RingOfSixteen) {
     TZoomHistory h;
-    EXPECT_EQ(h.Index, 1);
+    EXPECT_EQ(h.Index(), 1);
     h.Push(Marked(1));
-    EXPECT_EQ(h.Index, 2);
-    EXPECT_EQ(h.Slots[0], Marked(1));
+    EXPECT_EQ(h.Index(), 2);
+    EXPECT_EQ(h.Slot(1), Marked(1));
     for (int i = 2; i <= 16; ++i) h.Push(Marked(i));
-    EXPECT_EQ(h.Index, 1) << "wraps from 16 to 1";
-    EXPECT_EQ(h.Slots[15], Marked(16));
+    EXPECT_EQ(h.Index(), 1) << "wraps from 16 to 1";
+    EXPECT_EQ(h.Slot(16), Marked(16));
     h.Push(Marked(17));
-    EXPECT_EQ(h.Slots[0], Marked(17)) << "the 17th push overwrites slot 1";
-    EXPECT_EQ(h.Slots[1], Marked(2));
+    EXPECT_EQ(h.Slot(1), Marked(17)) << "the 17th push overwrites slot 1";
+    EXPECT_EQ(h.Slot(2), Marked(2));
     h.Clear();
-    EXPECT_EQ(h.Index, 1);
-    for (const auto& slot : h.Slots) EXPECT_EQ(slot, TAllLayerRanges{});
+    EXPECT_EQ(h.Index(), 1);
+    for (Integer i = 1; i <= TZoomHistory::SlotCount; ++i) EXPECT_EQ(h.Slot(i), TAllLayerRanges{});
 }
 
 // ---- mouse state --------------------------------------------------------------------------
