@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,6 +101,13 @@ enum TqxCoordMode : Byte {
 // A growable array of items with its count. Capacity grows only in the steps the chart asks for
 // and every entry a caller can reach has been written in full; the memory behind it may be
 // reserved further ahead, so that growing a large container does not copy it again and again.
+//
+// Charts that share data hold the same container object, so an item added or the growth made
+// through any of them is what all of them see at once. A chart that stops sharing takes a
+// Snapshot: a container of its own that starts on the same memory without copying it. Neither
+// side ever writes where the other can read: the one that appends right after the last item
+// ever written there goes on in place, any other copies what it holds first, and memory that
+// two containers hold is never moved or freed under either of them.
 class TQxItemContainer {
 public:
     TQxItemContainer() noexcept = default;
@@ -124,6 +132,7 @@ public:
     // counts once Commit is called, so a failure in between leaves nothing half added.
     TqxChartItem& Prepare(Integer step) {
         if (count_ == capacity_) Grow(step);
+        if (shared_) [[unlikely]] ClaimNext();
         TqxChartItem& item = items_[count_];
         // A copy of a blank record compiles to a few wide stores; assigning TqxChartItem{}
         // becomes a string store whose start-up cost dominates a 104-byte record.
@@ -131,19 +140,32 @@ public:
         return item;
     }
     void Commit() noexcept { ++count_; }
-    // Count and capacity 0; the memory is released (a block of up to 256 KiB is kept for reuse).
+    // Count and capacity 0; the memory is released (a block of up to 256 KiB is kept for reuse
+    // when no other container holds it).
     void Clear() noexcept;
 
-private:
-    static constexpr TqxChartItem kBlank{};
-    // Gives the memory back, whichever way it was obtained.
-    void Release() noexcept;
+    // A new container with this one's items, count and capacity, on the same memory until one
+    // of the two appends (see the class comment). Costs no copy of the items.
+    std::shared_ptr<TQxItemContainer> Snapshot();
+    // A new container of its own holding a copy of Source's items, with exactly Capacity entries
+    // (raised to Source's count when smaller). EOutOfMemory when the memory cannot be had.
+    static std::shared_ptr<TQxItemContainer> CopyOf(const TQxItemContainer& Source, Integer Capacity);
 
-    TqxChartItem* items_ = nullptr;
+private:
+    struct TBlock;
+    static constexpr TqxChartItem kBlank{};
+    // The next entry is about to be written while another container may hold the memory:
+    // claims it when this one holds the last item written there, else moves to memory of its
+    // own first. Raises EOutOfMemory (nothing changed) when that memory cannot be had.
+    void ClaimNext();
+    // Moves the items into memory of this container's own with room for at least `entries`.
+    void Unshare(std::size_t entries);
+
+    std::shared_ptr<TBlock> block_;
+    TqxChartItem* items_ = nullptr;  // the block's entries, cached: a shared block never moves
     Integer count_ = 0;
     Integer capacity_ = 0;
-    std::size_t reserved_ = 0;  // entries the memory block holds
-    std::size_t mappedBytes_ = 0;  // size of the page mapping behind items_, 0 for heap memory
+    bool shared_ = false;  // another container may hold block_ as well
 };
 
 namespace plotix_testing {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -37,8 +39,6 @@ void TqxShortText::Assign(std::string_view text) noexcept {
     std::memcpy(Chars, text.data(), Length);
 }
 
-TQxItemContainer::~TQxItemContainer() { Release(); }
-
 namespace {
 
 #if defined(__linux__)
@@ -62,73 +62,181 @@ void* MapBlock(void* old, std::size_t oldBytes, std::size_t bytes) noexcept {
 }
 #endif
 
+constexpr std::size_t kItemBytes = sizeof(TqxChartItem);
+
+[[noreturn]] void OutOfMemory() { throw EOutOfMemory("Out of memory"); }
+
 }  // namespace
 
-void TQxItemContainer::Release() noexcept {
+// The memory behind one or more containers.
+struct TQxItemContainer::TBlock {
+    TqxChartItem* Items = nullptr;
+    std::size_t Reserved = 0;     // entries the memory holds
+    std::size_t MappedBytes = 0;  // size of the page mapping behind Items, 0 for heap memory
+    // While several containers hold the block: one past the last entry any of them wrote. Every
+    // holder's count is at most this, and only a holder whose count equals it may write on.
+    Integer Written = 0;
+
+    TBlock() noexcept = default;
+    TBlock(const TBlock&) = delete;
+    TBlock& operator=(const TBlock&) = delete;
+    ~TBlock() { Release(); }
+
+    // Gives the memory back, whichever way it was obtained.
+    void Release() noexcept {
 #if defined(__linux__)
-    if (mappedBytes_ != 0) {
-        munmap(items_, mappedBytes_);
-        mappedBytes_ = 0;
-        items_ = nullptr;
-        reserved_ = 0;
-        return;
-    }
+        if (MappedBytes != 0) {
+            munmap(Items, MappedBytes);
+            MappedBytes = 0;
+            Items = nullptr;
+            Reserved = 0;
+            return;
+        }
 #endif
-    std::free(items_);
-    items_ = nullptr;
-    reserved_ = 0;
-}
+        std::free(Items);
+        Items = nullptr;
+        Reserved = 0;
+    }
+
+    // Room for `reserve` entries, the first `keep` kept; false (and the block as it was) when
+    // the memory cannot be had. Only for a block with a single holder: the memory may move.
+    bool Resize(std::size_t reserve, std::size_t keep) noexcept {
+#if defined(__linux__)
+        if (reserve * kItemBytes >= kMapFrom) {
+            const std::size_t bytes = MappedSize(reserve * kItemBytes);
+            void* block = MapBlock(MappedBytes != 0 ? Items : nullptr, MappedBytes, bytes);
+            if (block == nullptr) return false;
+            if (MappedBytes == 0) {
+                // From the heap into the first mapping; only the counted items matter.
+                if (keep > 0) std::memcpy(block, Items, keep * kItemBytes);
+                std::free(Items);
+            }
+            Items = static_cast<TqxChartItem*>(block);
+            MappedBytes = bytes;
+            Reserved = bytes / kItemBytes;
+            return true;
+        }
+        // A mapping never goes back to the heap; it is large enough for any smaller request.
+        if (MappedBytes != 0) return reserve <= Reserved;
+#endif
+        void* block = std::realloc(Items, reserve * kItemBytes);
+        if (block == nullptr) return false;
+        Items = static_cast<TqxChartItem*>(block);
+        Reserved = reserve;
+        return true;
+    }
+};
+
+TQxItemContainer::~TQxItemContainer() = default;
 
 void TQxItemContainer::Grow(Integer step) {
     const Int64 wanted = static_cast<Int64>(capacity_) + std::max<Integer>(step, 1);
     constexpr Int64 kMaxEntries = std::numeric_limits<Integer>::max();
-    if (wanted > kMaxEntries) throw EOutOfMemory("Out of memory");
+    if (wanted > kMaxEntries) OutOfMemory();
     const auto needed = static_cast<std::size_t>(wanted);
-    if (needed > reserved_) {
+    if (shared_ && block_.use_count() <= 1) shared_ = false;
+    if (shared_) {
+        // Memory another container holds never moves: at the end of what was written there and
+        // with room enough the capacity simply grows, otherwise this container moves out.
+        if (count_ != block_->Written || needed > block_->Reserved)
+            Unshare(std::max(needed, block_->Reserved + block_->Reserved / 2));
+        capacity_ = static_cast<Integer>(wanted);
+        return;
+    }
+    const std::size_t reserved = block_ ? block_->Reserved : 0;
+    if (needed > reserved) {
         // The memory runs ahead geometrically while the capacity the chart sees grows by its
         // fixed step: adding stays a record copy however small the step.
-        std::size_t reserve = std::max(needed, reserved_ + reserved_ / 2);
-        if (InjectedFailure()) throw EOutOfMemory("Out of memory");
-#if defined(__linux__)
-        if (reserve * sizeof(TqxChartItem) >= kMapFrom) {
-            std::size_t bytes = MappedSize(reserve * sizeof(TqxChartItem));
-            void* block = MapBlock(mappedBytes_ != 0 ? items_ : nullptr, mappedBytes_, bytes);
-            if (block == nullptr && bytes > MappedSize(needed * sizeof(TqxChartItem))) {
-                bytes = MappedSize(needed * sizeof(TqxChartItem));
-                block = MapBlock(mappedBytes_ != 0 ? items_ : nullptr, mappedBytes_, bytes);
-            }
-            if (block == nullptr) throw EOutOfMemory("Out of memory");
-            if (mappedBytes_ == 0) {
-                // From the heap into the first mapping; only the counted items matter.
-                if (count_ > 0) std::memcpy(block, items_, count_ * sizeof(TqxChartItem));
-                std::free(items_);
-            }
-            items_ = static_cast<TqxChartItem*>(block);
-            mappedBytes_ = bytes;
-            reserved_ = bytes / sizeof(TqxChartItem);
-            capacity_ = static_cast<Integer>(wanted);
-            return;
+        const std::size_t reserve = std::max(needed, reserved + reserved / 2);
+        if (InjectedFailure()) OutOfMemory();
+        try {
+            if (!block_) block_ = std::make_shared<TBlock>();
+        } catch (const std::bad_alloc&) {
+            OutOfMemory();
         }
-#endif
-        void* block = std::realloc(items_, reserve * sizeof(TqxChartItem));
-        if (block == nullptr && reserve > needed) {
-            reserve = needed;
-            block = std::realloc(items_, reserve * sizeof(TqxChartItem));
-        }
-        if (block == nullptr) throw EOutOfMemory("Out of memory");
-        items_ = static_cast<TqxChartItem*>(block);
-        reserved_ = reserve;
+        const auto keep = static_cast<std::size_t>(count_);
+        if (!block_->Resize(reserve, keep) && !(reserve > needed && block_->Resize(needed, keep))) OutOfMemory();
+        items_ = block_->Items;
     }
     capacity_ = static_cast<Integer>(wanted);
+}
+
+void TQxItemContainer::Unshare(std::size_t entries) {
+    const std::size_t minimum = std::max<std::size_t>(static_cast<std::size_t>(capacity_), 1);
+    entries = std::max(entries, minimum);
+    if (InjectedFailure()) OutOfMemory();
+    std::shared_ptr<TBlock> own;
+    try {
+        own = std::make_shared<TBlock>();
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+    }
+    if (!own->Resize(entries, 0) && !(entries > minimum && own->Resize(minimum, 0))) OutOfMemory();
+    if (count_ > 0) std::memcpy(static_cast<void*>(own->Items), items_, static_cast<std::size_t>(count_) * kItemBytes);
+    block_ = std::move(own);
+    items_ = block_->Items;
+    shared_ = false;
+}
+
+void TQxItemContainer::ClaimNext() {
+    if (block_.use_count() <= 1) {
+        shared_ = false;
+        return;
+    }
+    if (count_ == block_->Written) {
+        block_->Written = count_ + 1;
+        return;
+    }
+    Unshare(static_cast<std::size_t>(capacity_));
 }
 
 void TQxItemContainer::Clear() noexcept {
     // A small block is kept for the next fill: a chart that is cleared and refilled on every
     // update (the usual case) would otherwise hand its memory back and fault it in again each
-    // time. The capacity the chart sees is 0 either way.
+    // time. The capacity the chart sees is 0 either way. Memory another container still shows
+    // is left to it.
     constexpr std::size_t kKeepBytes = std::size_t{256} << 10;
-    if (reserved_ * sizeof(TqxChartItem) > kKeepBytes) Release();
+    if (block_ && ((shared_ && block_.use_count() > 1) || block_->Reserved * kItemBytes > kKeepBytes)) {
+        block_.reset();
+        items_ = nullptr;
+    }
+    shared_ = false;
     count_ = capacity_ = 0;
+}
+
+std::shared_ptr<TQxItemContainer> TQxItemContainer::Snapshot() {
+    auto copy = std::make_shared<TQxItemContainer>();
+    copy->count_ = count_;
+    copy->capacity_ = capacity_;
+    if (block_ && capacity_ > 0) {
+        // A block nobody else holds starts its record of what was written afresh.
+        if (block_.use_count() <= 1) block_->Written = count_;
+        copy->block_ = block_;
+        copy->items_ = items_;
+        copy->shared_ = shared_ = true;
+    }
+    return copy;
+}
+
+std::shared_ptr<TQxItemContainer> TQxItemContainer::CopyOf(const TQxItemContainer& Source, Integer Capacity) {
+    Capacity = std::max(Capacity, Source.count_);
+    try {
+        auto copy = std::make_shared<TQxItemContainer>();
+        if (Capacity > 0) {
+            if (InjectedFailure()) OutOfMemory();
+            copy->block_ = std::make_shared<TBlock>();
+            if (!copy->block_->Resize(static_cast<std::size_t>(Capacity), 0)) OutOfMemory();
+            copy->items_ = copy->block_->Items;
+            if (Source.count_ > 0)
+                std::memcpy(static_cast<void*>(copy->items_), Source.items_,
+                            static_cast<std::size_t>(Source.count_) * kItemBytes);
+            copy->count_ = Source.count_;
+            copy->capacity_ = Capacity;
+        }
+        return copy;
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+    }
 }
 
 // =======================================================================================
