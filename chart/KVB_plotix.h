@@ -5,9 +5,10 @@
 // Where things live: the item store in items.cpp; the settings objects (ScaleProps.h) in
 // props.cpp; create, reset, load, size, margins and destroy in lifecycle.cpp; the chart's own
 // published settings in properties.cpp; layers, ranges, joints, zoom history and the standard
-// layouts in mapping.cpp; painting in render.cpp; the data-sharing link in sharing.cpp; the
-// cursors in cursors.cpp. The pure parts of the model (layout table, placing rules, limits,
-// zoom-history ring, state records) are values in ChartModel.h and Mapping.h.
+// layouts in mapping.cpp; painting in render.cpp; charts that share their data in sharing.cpp;
+// one chart copied onto another in copy.cpp; the cursors in cursors.cpp. The pure parts of the
+// model (layout table, placing rules, limits, zoom-history ring, state records) are values in
+// ChartModel.h and Mapping.h.
 //
 // Repainting. "Repaint" means Paint when AutoRedraw is true or the chart is being designed.
 // A change that takes several steps raises SuppressPaint, and restoring it to false paints once;
@@ -499,11 +500,49 @@ public:
     }
 
     // ---- data sharing (sharing.cpp) ------------------------------------------------------
-    // The chart whose data items this one shows, or nullptr. For now the link is stored (and
-    // dropped when that chart is destroyed) so that layouts resolve it; sharing the items
-    // follows it later.
+    // A chart shows either its own data items, which up to four other charts may show as well
+    // (it is their owner), or through UseDataOf those of another chart (it is a user). Every
+    // chart of such a group holds one and the same item container: an item added through any
+    // of them, ClearItems on any of them and the container's growth are seen by all of them at
+    // once. A chart's ItemCapacity is always that of the container it holds, so adding through
+    // any chart of a group never writes past the container's end. Annotations, long texts,
+    // layers and everything else stay per chart.
+    //
+    // Setting UseDataOf to a chart V (a user of V joins V's owner): refused with an information
+    // box, and nothing changed, when V is this chart, when this chart is an owner, or when the
+    // owner already has four users. Setting nullptr leaves the group: the chart keeps showing
+    // the items it saw, now as its own (the memory is copied only once either side adds to it),
+    // and repaints. A chart also leaves its group in ResetChart (as a user; as an owner its
+    // users stop using it and keep what they showed) and when it is destroyed (the same, and
+    // the users are not repainted). A chart that is being destroyed cannot be joined and joins
+    // nothing: no link ever names a destroyed chart.
     TCustomPlotix* UseDataOf() const noexcept { return sharing_.UseDataOf; }
     void SetUseDataOf(TCustomPlotix* value);
+    // The charts that use this chart's data, slot 1 … SharerCount in the order they joined;
+    // other slots give nullptr.
+    Integer SharerCount() const noexcept { return sharing_.SharerCount; }
+    TCustomPlotix* Sharer(Integer slot) const noexcept;
+    // Makes every chart of the group hold this chart's container. Runs after every data item
+    // added, after ClearItems and at the start of ShowItems; one reference per chart, whatever
+    // the number of items.
+    void PublishItems() noexcept;
+    // The last step of ShowItems: on an owner, RequestRepaint of each of its users; on a user,
+    // of its owner and of every user of that owner, itself included.
+    void RequestGroupRepaint();
+
+    // ---- copy (copy.cpp) -------------------------------------------------------------------
+    // Takes over the complete state of another chart (see copy.cpp for what is left out), then
+    // applies the axes and repaints once. The data items become the receiver's own copy, with a
+    // capacity of AllocSize × (ItemCount div AllocSize + 1). The sharing links are never taken
+    // from the source: they name charts that do not list the receiver. A receiver that uses
+    // another chart's data stops using it (its owner's items stay untouched); a receiver that
+    // owns shared data keeps its users, who then show the copied items. A source that is not a
+    // chart raises EConvertError before anything is copied; when the memory for the items
+    // cannot be had, EOutOfMemory ends the copy with the plain settings taken over and the
+    // receiver's items as they were. A chart assigned to itself stays as it is.
+    void Assign(TPersistent* Source) override;
+    // Hands this chart to Dest's Assign when this chart is a Dest's kind of chart.
+    void AssignTo(TPersistent* Dest) override;
 
     // ---- events -------------------------------------------------------------------------
     const TMouseMoveInChartEvent& OnMouseMoveInChart() const noexcept { return onMouseMoveInChart_; }
@@ -580,9 +619,27 @@ private:
     void AddText(TX X, TY Y, const std::string& Text, Integer FontSize, TAlignment Alignment, Integer Background);
     TQxItemContainer& Target() noexcept { return annotationMode_ ? *annotations_ : *data_; }
     // Tells the charts that share the data container that it changed.
-    void PublishData() noexcept {}
+    void PublishData() noexcept {
+        if (sharing_.UseDataOf != nullptr || sharing_.SharerCount > 0) PublishItems();
+    }
     // The text index for an item: 0 with the text in ShortText, or a long-text entry.
     Integer StoreText(const std::string& text, TqxShortText& shortText);
+
+    // ---- sharing.cpp ----
+    // Takes this chart out of its owner's list. With keepItems it goes on showing the items it
+    // saw, as its own (raises EOutOfMemory, nothing changed, when that cannot be had); without,
+    // it still holds the owner's container and must replace it.
+    void LeaveOwner(bool keepItems);
+    // Every user stops using this chart and keeps the items it showed, as its own.
+    void ReleaseSharers() noexcept;
+    // Whether chart is one of this chart's users.
+    bool HasSharer(const TCustomPlotix* chart) const noexcept;
+    static void ShowSharingMessage(const char* text);
+
+    // ---- copy.cpp ----
+    void CopyFrom(const TCustomPlotix& src);
+    // The new data container's capacity for the copy of count items.
+    static Integer CopyCapacity(Integer count, Integer allocSize) noexcept;
 
     // ---- lifecycle.cpp ----
     void ResetItemsAndLooks();

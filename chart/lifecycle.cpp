@@ -199,7 +199,10 @@ TCustomPlotix::TCustomPlotix(TComponent* AOwner)
 
 TCustomPlotix::~TCustomPlotix() {
     Destroying();
-    SetUseDataOf(nullptr);
+    // Out of the data-sharing group before anything else goes: its users keep the items they
+    // showed, and nobody hears of this chart again.
+    LeaveOwner(false);
+    ReleaseSharers();
     for (auto& c : crossHairs_) c.reset();
     // Each label owns its font, which goes with it.
     for (auto& l : textLabels_) l.reset();
@@ -268,7 +271,14 @@ void TCustomPlotix::ResetChart() {
 }
 
 void TCustomPlotix::ResetItemsAndLooks() {
-    data_->Clear();
+    // The chart leaves its data-sharing group before its items go, so that the others keep
+    // theirs: a user's container is its owner's, and an owner's users keep what they showed.
+    LeaveOwner(false);
+    ReleaseSharers();
+    if (data_.use_count() > 1)
+        data_ = std::make_shared<TQxItemContainer>();
+    else
+        data_->Clear();
     annotations_->Clear();
     classDefault_ = 0;
     allocSize_ = 1000;
@@ -292,7 +302,6 @@ void TCustomPlotix::ResetItemsAndLooks() {
     lineWidth_ = 1;
     panGridDx_ = panGridDy_ = 1.0;
     panGridOffsX_ = panGridOffsY_ = 0.0;
-    SetUseDataOf(nullptr);
     TControl::SetCaption("");
     captionTrim_ = 100;
     captionPosX_ = 0;

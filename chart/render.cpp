@@ -104,8 +104,9 @@ void TCustomPlotix::RenderData(TCanvas* Canvas, Integer Left, Integer Top, bool,
 }
 
 void TCustomPlotix::ShowItems() {
-    PublishData();
+    PublishItems();
     if (Visible() || ComponentState().Contains(csDesigning)) Paint();
+    RequestGroupRepaint();
 }
 
 }  // namespace kvb
