@@ -158,7 +158,8 @@ void TCustomPlotix::RequestGroupRepaint() {
         const bool inGroup = sharing_.UseDataOf != nullptr
                                  ? chart == sharing_.UseDataOf || sharing_.UseDataOf->HasSharer(chart)
                                  : HasSharer(chart);
-        if (inGroup) chart->RequestRepaint(this);
+        // A chart on its way out does not paint any more.
+        if (inGroup && !IsDestroying(chart)) chart->RequestRepaint(this);
     }
 }
 
