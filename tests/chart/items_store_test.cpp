@@ -7,6 +7,9 @@
 #include <vector>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <random>
+#include <utility>
 #include <string>
 
 #include "chart/KVB_plotix.h"
@@ -331,6 +334,117 @@ TEST_F(ItemStore, LargeContainersKeepTheirItemsThroughGrowth) {
         EXPECT_EQ(chart.ItemCount(), 0);
         EXPECT_EQ(chart.ItemCapacity(), 0);
     }
+}
+
+// ---- containers that start on the same memory ---------------------------------------------
+
+// Snapshots against a model in which every container holds a vector of its own: whatever order
+// they append, grow, clear, snapshot and go in, each reads exactly its own items, count and
+// capacity (and ASan sees every read and write land in live memory).
+TEST(ItemContainerSnapshots, RandomOperationsMatchSeparateCopies) {
+    std::mt19937 rng(20240917);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    double next = 0;
+    for (int round = 0; round < 150; ++round) {
+        constexpr int kSlots = 4;
+        std::vector<std::shared_ptr<TQxItemContainer>> c(kSlots);
+        std::vector<std::vector<double>> items(kSlots);
+        std::vector<Integer> capacity(kSlots, 0);
+        for (auto& p : c) p = std::make_shared<TQxItemContainer>();
+        for (int step = 0; step < 60; ++step) {
+            const int i = pick(0, kSlots - 1);
+            switch (pick(0, 9)) {
+            case 0: case 1: case 2: case 3: {
+                // Now and then far past the size that leaves the heap.
+                const int n = round % 50 == 7 && pick(0, 9) == 0 ? 45000 : pick(1, 60);
+                const Integer grow = pick(1, 40);
+                for (int k = 0; k < n; ++k) {
+                    if (static_cast<Integer>(items[i].size()) == capacity[i]) capacity[i] += grow;
+                    TqxChartItem& it = c[i]->Prepare(grow);
+                    it.X = next;
+                    c[i]->Commit();
+                    items[i].push_back(next++);
+                }
+                break;
+            }
+            case 4: case 5: {
+                const int j = pick(0, kSlots - 1);
+                if (j == i) break;
+                c[j] = c[i]->Snapshot();
+                items[j] = items[i];
+                capacity[j] = capacity[i];
+                break;
+            }
+            case 6:
+                c[i]->Clear();
+                items[i].clear();
+                capacity[i] = 0;
+                break;
+            case 7:
+                c[i] = std::make_shared<TQxItemContainer>();
+                items[i].clear();
+                capacity[i] = 0;
+                break;
+            default: {
+                const Integer grow = pick(1, 3000);
+                c[i]->Grow(grow);
+                capacity[i] += grow;
+                break;
+            }
+            }
+            for (int k = 0; k < kSlots; ++k) {
+                ASSERT_EQ(c[k]->Count(), static_cast<Integer>(items[k].size())) << round << "/" << step;
+                ASSERT_EQ(c[k]->Capacity(), capacity[k]) << round << "/" << step;
+                const auto span = c[k]->Items();
+                for (std::size_t n = 0; n < items[k].size(); ++n) ASSERT_EQ(span[n].X, items[k][n]) << round;
+            }
+        }
+    }
+}
+
+TEST(ItemContainerSnapshots, MovingOutForLackOfMemoryLeavesBothAsTheyWere) {
+    TQxItemContainer original;
+    for (int k = 0; k < 5; ++k) {
+        original.Prepare(10).X = k;
+        original.Commit();
+    }
+    const std::shared_ptr<TQxItemContainer> snapshot = original.Snapshot();
+    original.Prepare(10).X = 5;  // right after the last item written: in place
+    original.Commit();
+    // The snapshot must move to memory of its own before it writes its sixth item.
+    plotix_testing::FailAllocationAfter(0);
+    EXPECT_THROW(snapshot->Prepare(10), EOutOfMemory);
+    plotix_testing::FailAllocationAfter(-1);
+    EXPECT_EQ(snapshot->Count(), 5);
+    EXPECT_EQ(snapshot->Capacity(), 10);
+    EXPECT_EQ(original.Count(), 6);
+    EXPECT_EQ(original.Item(5)->X, 5.0);
+    snapshot->Prepare(10).X = 50;
+    snapshot->Commit();
+    EXPECT_EQ(snapshot->Item(5)->X, 50.0);
+    EXPECT_EQ(original.Item(5)->X, 5.0);
+}
+
+TEST(ItemContainerCopies, HoldExactlyTheCapacityAskedAndTheirOwnItems) {
+    TQxItemContainer source;
+    for (int k = 0; k < 1500; ++k) {
+        source.Prepare(1000).X = k;
+        source.Commit();
+    }
+    for (const auto& [asked, expected] : {std::pair{2000, 2000}, {1501, 1501}, {10, 1500}, {0, 1500}}) {
+        const std::shared_ptr<TQxItemContainer> copy = TQxItemContainer::CopyOf(source, asked);
+        EXPECT_EQ(copy->Capacity(), expected) << asked;
+        EXPECT_EQ(copy->Count(), 1500);
+        EXPECT_EQ(std::memcmp(copy->Items().data(), source.Items().data(), 1500 * sizeof(TqxChartItem)), 0);
+        copy->Prepare(7).X = -1;
+        copy->Commit();
+        EXPECT_EQ(copy->Capacity(), expected > 1500 ? expected : expected + 7);
+    }
+    EXPECT_EQ(source.Count(), 1500);
+    EXPECT_EQ(TQxItemContainer::CopyOf(TQxItemContainer{}, 0)->Capacity(), 0);
+    plotix_testing::FailAllocationAfter(0);
+    EXPECT_THROW(TQxItemContainer::CopyOf(source, 2000), EOutOfMemory);
+    plotix_testing::FailAllocationAfter(-1);
 }
 
 TEST_F(ItemStore, ValuesAreStoredUnvalidated) {
