@@ -182,6 +182,12 @@ public:
             ASSERT_NE(p.X, std::numeric_limits<Integer>::min());
             ASSERT_NE(p.Y, std::numeric_limits<Integer>::min());
         }
+        // Now and then the whole of it copied onto the other chart, which maps it at its own size.
+        if (r_.Chance(10)) {
+            Try("Assign", [&] { other_->Assign(&c); });
+            const TPoint p = other_->WorldToPixel(r_.Int(1, 16), r_.Number(), r_.Number());
+            ASSERT_NE(p.X, std::numeric_limits<Integer>::min());
+        }
     }
 
     std::map<const TClassInfo*, std::vector<const TPropInfo*>> props_;
