@@ -24,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -487,18 +488,20 @@ public:
     // Texts. A text of up to 17 characters (line breaks count as characters) is kept in the item;
     // a longer one goes to the long-text table of its container (an identical entry is
     // reused; when all 50 entries are taken, the text is cut to its first 17 characters).
-    // FontSize 0 uses the chart's font; Background 0 draws transparently; coordinate modes 0 … 5.
+    // What is left out is taken from the chart when the item is added: FontSize 0 the size of
+    // TextFont, Alignment TextAlignment, Background TextBkStyle (0 draws transparently, any
+    // other value on a solid background). Coordinate modes 0 … 5.
     void TextAt(double X, double Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     void TextAt(Integer X, Integer Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     void TextAt(Integer X, double Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     void TextAt(double X, Integer Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     // A text at a world anchor shifted by a pixel offset.
-    void OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text,
-                    Integer FontSize = 0, TAlignment Alignment = taLeftJustify, Integer Background = 0);
+    void OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text, Integer FontSize = 0,
+                    std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
 
     // ---- mouse state (its handling comes with mouse.cpp and drag.cpp) ---------------------
     const TMouseState& MouseState() const noexcept { return mouse_; }
@@ -594,7 +597,11 @@ private:
     template <class TX1, class TY1, class TX2, class TY2, class Extra>
     void AddTwoPoints(Byte kind, TX1 X1, TY1 Y1, TX2 X2, TY2 Y2, Extra extra);
     template <class TX, class TY>
-    void AddText(TX X, TY Y, const std::string& Text, Integer FontSize, TAlignment Alignment, Integer Background);
+    void AddText(TX X, TY Y, const std::string& Text, Integer FontSize, std::optional<TAlignment> Alignment,
+                 std::optional<Integer> Background);
+    // The font size, alignment and background of a new text item.
+    void SetTextLook(TqxChartItem& item, Integer FontSize, std::optional<TAlignment> Alignment,
+                     std::optional<Integer> Background) const noexcept;
     TQxItemContainer& Target() noexcept { return annotationMode_ ? *annotations_ : *data_; }
     // Tells the charts that share the data container that it changed.
     void PublishData() noexcept {}
