@@ -578,6 +578,8 @@ protected:
     void RenderCrossHairs(Integer OffsetX, Integer OffsetY, TBitmap* Bitmap);
     // The item renderer and its caches.
     TItemRenderer& Renderer() noexcept { return *renderer_; }
+    // The mouse trace's points, which the pipeline draws.
+    TMouseTrace& MouseTraceData() noexcept { return trace_; }
 
 private:
     friend class TAxisBatch;

@@ -54,8 +54,13 @@ struct TGridAxis {
 //      mantissa 1 … 9 of each decade (log10 of a value within 1e-14 of a whole number is
 //      taken as that number when the next one is worked out).
 // Another negative spacing on a logarithmic axis steps like a linear one. A value that is not
-// finite, or a next value that does not grow, ends the sequence.
+// finite, or a next value that does not grow, ends the sequence; the logarithmic rules give
+// nothing for a range whose low end is not positive.
 void GridValues(const TGridAxis& Axis, std::size_t Cap, std::vector<double>& Out);
+// The value after g by the logarithmic rule −1, −2 or −3: g × 10; the next of 1, 2, 5, 10 times
+// g's decade; the next whole mantissa of it. Decade and mantissa come from log10 g, taken as
+// the whole number it lies within 1e-14 of.
+double NextLogGridValue(double g, int Rule) noexcept;
 
 // =======================================================================================
 // [SECTION] Crosshairs

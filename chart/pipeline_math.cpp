@@ -71,17 +71,6 @@ double SnappedLog10(double v) noexcept {
     return std::fabs(l - whole) < 1e-14 ? whole : l;
 }
 
-// The next value of a logarithmic sequence: −1 decades, −2 the 1-2-5 steps, −3 whole mantissas.
-double NextLogValue(double g, int rule) noexcept {
-    if (rule == -1) return g * 10;
-    const double l = SnappedLog10(g);
-    const double p = std::floor(l);
-    const double decade = std::pow(10.0, p);
-    const double m = static_cast<double>(Round(std::pow(10.0L, static_cast<Extended>(l - p))));
-    if (rule == -2) return decade * (m < 2 ? 2 : m < 5 ? 5 : 10);
-    return decade * (m + 1);
-}
-
 double FirstLogValue(double low, int rule) noexcept {
     const double l = std::log10(low);
     if (rule == -1) return std::pow(10.0, std::ceil(l));
@@ -93,6 +82,16 @@ double FirstLogValue(double low, int rule) noexcept {
 }
 
 }  // namespace
+
+double NextLogGridValue(double g, int Rule) noexcept {
+    if (Rule == -1) return g * 10;
+    const double l = SnappedLog10(g);
+    const double p = std::floor(l);
+    const double decade = std::pow(10.0, p);
+    const double m = static_cast<double>(Round(std::pow(10.0L, static_cast<Extended>(l - p))));
+    if (Rule == -2) return decade * (m < 2 ? 2 : m < 5 ? 5 : 10);
+    return decade * (m + 1);
+}
 
 void GridValues(const TGridAxis& Axis, std::size_t Cap, std::vector<double>& Out) {
     Out.clear();
@@ -110,10 +109,11 @@ void GridValues(const TGridAxis& Axis, std::size_t Cap, std::vector<double>& Out
     }
     const bool logRule = Axis.Logarithmic && (Axis.Spacing == -1 || Axis.Spacing == -2 || Axis.Spacing == -3);
     if (logRule) {
+        if (!(Axis.Low > 0)) return;
         const int rule = static_cast<int>(Axis.Spacing);
         double g = FirstLogValue(Axis.Low, rule);
         while (take(g)) {
-            const double next = NextLogValue(g, rule);
+            const double next = NextLogGridValue(g, rule);
             if (!(next > g)) return;
             g = next;
         }
