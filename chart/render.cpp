@@ -137,9 +137,11 @@ void TCustomPlotix::ShowItems() {
         if (!autoRedraw_) {
             Paint();
         } else {
-            // The chart area alone, in the size it has; frame, caption, axes and mouse trace
-            // on the window stay as they are.
+            // The chart area alone; frame, caption, axes and mouse trace on the window stay as
+            // they are. The bitmap takes the area's size first: margins or a size changed
+            // since the last paint must not let it reach over the rest of the picture.
             TFlagScope composing(composing_);
+            if (!SizeChartBitmap()) chartBitmap_->SetSize(0, 0);
             RenderBackground(chartBitmap_->Canvas(), 0, 0, chartBitmap_->Width(), chartBitmap_->Height());
             RenderItemsToBitmap(chartBitmap_.get(), 0, 0, false, false);
             RenderCrossHairs(geometry_.MarginLeft, geometry_.MarginTop, chartBitmap_.get());

@@ -93,6 +93,26 @@ TEST_F(Pipeline, ShowItemsWithAutoRedrawLeavesEverythingOutsideTheChartArea) {
     EXPECT_EQ(InsideIn(clRed), Box(40, 70, 179, 70));
 }
 
+// A size changed since the last paint: ShowItems draws the chart area in the size it has now,
+// not the size of the last paint.
+TEST_F(Pipeline, ShowItemsDrawsTheAreaAsItIsNow) {
+    chart->SetAutoRedraw(false);
+    chart->SetBounds(0, 0, 150, 110);  // area 30 … 140 × 20 … 80; the window is blank until painted
+    chart->SetAutoRedraw(true);
+    std::vector<TColor> before;
+    for (Integer y = 0; y < 110; ++y)
+        for (Integer x = 0; x < 150; ++x) before.push_back(Window(x, y));
+    chart->ShowItems();
+    ASSERT_EQ(chart->ChartBitmap()->Width(), 111);
+    ASSERT_EQ(chart->ChartBitmap()->Height(), 61);
+    for (Integer y = 0; y < 110; ++y)
+        for (Integer x = 0; x < 150; ++x) {
+            const bool inside = x >= ML && x <= 140 && y >= MT && y <= 80;
+            if (!inside) ASSERT_EQ(Window(x, y), before[std::size_t(y * 150 + x)]) << x << "," << y;
+        }
+    EXPECT_EQ(Window(140, 80), clBlack);
+}
+
 TEST_F(Pipeline, EventsInTheirOrderWithTheirOffsets) {
     std::vector<std::string> seen;
     auto record = [&](const char* name, TCanvas* expected) {
