@@ -317,7 +317,9 @@ TAllLayerRanges TCustomPlotix::CurrentRanges() const noexcept {
 }
 
 void TCustomPlotix::PushZoomHistory() {
-    if (ComponentState().Contains(csLoading)) return;
+    // A step through the history sets the ranges of a slot; the layers joined to the ones it
+    // sets must not record that as a new step.
+    if (ComponentState().Contains(csLoading) || steppingHistory_) return;
     zoomHistory_.Push(CurrentRanges());
 }
 
