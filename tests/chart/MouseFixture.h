@@ -29,8 +29,10 @@ protected:
         chart->ClearZoomHistory();
     }
 
-    // Ranges of a layer, then its axes' Logarithmic.
+    // Ranges of a layer (its axes made linear first), then its axes' Logarithmic.
     void SetRanges(Integer layer, double xl, double xh, double yl, double yh, bool xlog = false, bool ylog = false) {
+        chart->LayerScaleX(layer)->SetLogarithmic(false);
+        chart->LayerScaleY(layer)->SetLogarithmic(false);
         chart->SetRangeWithJoints(layer, false, false, xl, yl, xh, yh);
         chart->LayerScaleX(layer)->SetLogarithmic(xlog);
         chart->LayerScaleY(layer)->SetLogarithmic(ylog);
