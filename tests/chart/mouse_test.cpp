@@ -148,11 +148,12 @@ TEST_F(MouseChart, DraggingAnAxisPansOrZoomsItsLayer) {
     EXPECT_EQ(Ranges(1), (TLayerRanges{-2, 8, 0, 10}));
     EXPECT_EQ(zoomPans, 1);
     EXPECT_EQ(chart->PaintCount(), paints + 1);
-    // Outside the band (the area) the axis does not act and nothing fires; back in, the drag
-    // still measures from its start.
+    // Outside the band (the area) the axis does not act, nothing fires and nothing repaints;
+    // back in, the drag still measures from its start.
     Move(110, 70);
     EXPECT_EQ(Ranges(1), (TLayerRanges{-2, 8, 0, 10}));
     EXPECT_EQ(zoomPans, 1);
+    EXPECT_EQ(chart->PaintCount(), paints + 1);
     Move(90, 140);
     EXPECT_EQ(Ranges(1), (TLayerRanges{-1, 9, 0, 10}));
     Up(90, 140);
