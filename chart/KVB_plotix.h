@@ -5,9 +5,11 @@
 // Where things live: the item store in items.cpp; the settings objects (ScaleProps.h) in
 // props.cpp; create, reset, load, size, margins and destroy in lifecycle.cpp; the chart's own
 // published settings in properties.cpp; layers, ranges, joints, zoom history and the standard
-// layouts in mapping.cpp; painting in render.cpp; the data-sharing link in sharing.cpp; the
-// cursors in cursors.cpp; the mouse (axis drags, pan, zoom-drag, bands, cursor, wheel, zoom
-// undo) in mouse.cpp, and the object drags and the mouse trace in drag.cpp. The pure parts of the model (layout table, placing rules, limits,
+// layouts in mapping.cpp; painting in render.cpp (its rules without a canvas in Pipeline.h),
+// the items and text labels in render_items.cpp (Render.h); the data-sharing link in
+// sharing.cpp; the cursors in cursors.cpp; the mouse (axis drags, pan, zoom-drag, bands,
+// cursor, wheel, zoom undo) in mouse.cpp, and the object drags and the mouse trace in
+// drag.cpp. The pure parts of the model (layout table, placing rules, limits,
 // zoom-history ring, state records) are values in ChartModel.h and Mapping.h.
 //
 // Repainting. "Repaint" means Paint when AutoRedraw is true or the chart is being designed.
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +36,7 @@
 #include "chart/ChartModel.h"
 #include "chart/Items.h"
 #include "chart/Mapping.h"
+#include "chart/Render.h"
 #include "chart/ScaleProps.h"
 #include "chart/TextLabel.h"
 #include "platform/controls/Controls.h"
@@ -325,6 +329,11 @@ public:
     bool SuppressPaint() const noexcept { return suppressPaint_; }
     // Repaints (Paint when AutoRedraw or designing); the sender is not used.
     void RequestRepaint(TObject* Sender);
+    // Composes the chart's picture as a paint does (the whole control: frame, shadow, caption,
+    // axes, chart area, trace and crosshairs), also for a chart that is hidden or has no
+    // window, and writes it to a PNG file. Raises what the PNG writer raises when the file
+    // cannot be written, and the logarithmic message as a paint does.
+    void SaveToPNGFile(const std::string& FileName);
 
     // ---- item store: state (items.cpp) ---------------------------------------------------
     Integer ItemCount() const noexcept { return data_->Count(); }
@@ -396,7 +405,10 @@ public:
     void ClearItems();
     // Removes all annotations and releases their container.
     void ClearAnnotations() noexcept;
-    // Renders the containers now.
+    // Shows the current items: with AutoRedraw only the chart area is drawn again (background,
+    // grid, items, text labels, frame and crosshairs) and copied to the window, the rest of the
+    // picture stays; without AutoRedraw the chart paints. A hidden chart draws nothing. Either
+    // way the charts that share the items are asked to repaint.
     void ShowItems();
 
     // Adding operations. Each appends one item with the current attributes. For data items
@@ -478,18 +490,20 @@ public:
     // Texts. A text of up to 17 characters (line breaks count as characters) is kept in the item;
     // a longer one goes to the long-text table of its container (an identical entry is
     // reused; when all 50 entries are taken, the text is cut to its first 17 characters).
-    // FontSize 0 uses the chart's font; Background 0 draws transparently; coordinate modes 0 … 5.
+    // What is left out is taken from the chart when the item is added: FontSize 0 the size of
+    // TextFont, Alignment TextAlignment, Background TextBkStyle (0 draws transparently, any
+    // other value on a solid background). Coordinate modes 0 … 5.
     void TextAt(double X, double Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     void TextAt(Integer X, Integer Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     void TextAt(Integer X, double Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     void TextAt(double X, Integer Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     // A text at a world anchor shifted by a pixel offset.
-    void OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text,
-                    Integer FontSize = 0, TAlignment Alignment = taLeftJustify, Integer Background = 0);
+    void OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text, Integer FontSize = 0,
+                    std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
 
     // ---- the mouse (mouse.cpp, drag.cpp) --------------------------------------------------
     // A left-button drag on an axis pans or zooms that layer as the axis' own MouseAction says;
@@ -603,10 +617,19 @@ protected:
     TBitmap* ControlBitmap() const noexcept { return controlBitmap_.get(); }
     TBitmap* ChartBitmap() const noexcept { return chartBitmap_.get(); }
     TBitmap* ImageBitmap() const noexcept { return imageBitmap_.get(); }
-    TChartRenderCache& RenderCache() noexcept { return renderCache_; }
     // Sizes the chart-area bitmap to (A + 1) × (B + 1); false (and the bitmap unchanged) when
     // the pixels cannot be had.
     bool SizeChartBitmap() noexcept;
+    // The whole control's background, shadow and caption, then the mapping and every axis, onto
+    // the whole-control bitmap (Canvas is its canvas), which is sized to the control first.
+    void RenderControlFrame(TCanvas* Canvas);
+    // The crosshairs onto Bitmap, whose top-left corner is control pixel (OffsetX, OffsetY);
+    // the canvas's pen colour, width and style and its brush style are restored afterwards.
+    void RenderCrossHairs(Integer OffsetX, Integer OffsetY, TBitmap* Bitmap);
+    // The item renderer and its caches.
+    TItemRenderer& Renderer() noexcept { return *renderer_; }
+    // The mouse trace's points, which the pipeline draws.
+    TMouseTrace& MouseTraceData() noexcept { return trace_; }
 
 private:
     friend class TAxisBatch;
@@ -626,10 +649,17 @@ private:
     template <class TX1, class TY1, class TX2, class TY2, class Extra>
     void AddTwoPoints(Byte kind, TX1 X1, TY1 Y1, TX2 X2, TY2 Y2, Extra extra);
     template <class TX, class TY>
-    void AddText(TX X, TY Y, const std::string& Text, Integer FontSize, TAlignment Alignment, Integer Background);
+    void AddText(TX X, TY Y, const std::string& Text, Integer FontSize, std::optional<TAlignment> Alignment,
+                 std::optional<Integer> Background);
+    // The font size, alignment and background of a new text item.
+    void SetTextLook(TqxChartItem& item, Integer FontSize, std::optional<TAlignment> Alignment,
+                     std::optional<Integer> Background) const noexcept;
     TQxItemContainer& Target() noexcept { return annotationMode_ ? *annotations_ : *data_; }
     // Tells the charts that share the data container that it changed.
     void PublishData() noexcept {}
+    // The last step of ShowItems: the chart whose items this one shows, the charts that show
+    // those items, and the charts that show this one's repaint.
+    void NotifyDataGroup();
     // The text index for an item: 0 with the text in ShortText, or a long-text entry.
     Integer StoreText(const std::string& text, TqxShortText& shortText);
 
@@ -675,6 +705,15 @@ private:
     void RecordTrace(TShiftState Shift, Integer X, Integer Y);
     void EndTraceStroke() noexcept;
 
+    // ---- render.cpp ----
+    // Paint's steps 2 to 8 without the copy to the window: the picture in the whole-control
+    // bitmap; false when the bitmaps cannot be had.
+    bool ComposePicture();
+    // What the item renderer needs for one RenderData.
+    void FillRenderInput(TItemRenderInput& in, TCanvas* Canvas, Integer Left, Integer Top, bool Monochrome);
+    void DrawGrid(TCanvas* Canvas, Integer Left, Integer Top);
+    void DrawMouseTrace(TCanvas* Canvas, Integer Left, Integer Top);
+
     // ---- mapping.cpp ----
     // Places every axis again: settings into the scales, their size and extents, the mapping.
     // Within a batch (and while loading) this is left to the batch's end.
@@ -710,7 +749,9 @@ private:
     TRangeLimits rangeLimits_;
     TMouseState mouse_;
     TMouseTrace trace_;
-    TChartRenderCache renderCache_;
+    std::unique_ptr<TItemRenderer> renderer_ = std::make_unique<TItemRenderer>();
+    // The text labels as the renderer takes them.
+    std::array<TCustomTextLabel*, TextLabelCount> labelList_{};
     TSharingGroup sharing_;
 
     // Work put off while settings change in a batch (or while loading): the axes' settings,
@@ -734,8 +775,10 @@ private:
     std::unique_ptr<TBitmap> imageBitmap_;
     std::unique_ptr<TFont> textFont_;
 
-    // Painting.
+    // Painting. While a picture is being composed, requests to paint (a handler's, a change
+    // handler's) are absorbed: the picture under way shows the change anyway.
     bool suppressPaint_ = true;
+    bool composing_ = false;
     bool autoRedraw_ = true;
     Integer paintCount_ = 0;
     TColor windColor_ = clBtnFace;

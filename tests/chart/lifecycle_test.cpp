@@ -407,7 +407,7 @@ TEST_F(ShownChart, RepaintsAsEachSetterAsks) {
         {"TextBkStyle", [&] { chart->SetTextBkStyle(tbSolid); }, 0},
         {"an item", [&] { chart->DrawPenTo(1, 1.0); }, 0},
         {"ClearItems", [&] { chart->ClearItems(); }, 0},
-        {"ShowItems", [&] { chart->ShowItems(); }, 1},
+        {"ShowItems: the chart area alone, without Paint", [&] { chart->ShowItems(); }, 0},
         {"SetBounds: the host repaints later", [&] { chart->SetBounds(10, 10, 420, 170); }, 0},
         {"SuppressPaint raised", [&] { chart->SetSuppressPaint(true); }, 0},
         {"a setter while suppressed", [&] { chart->SetChartColor(clBlue); }, 0},

@@ -144,6 +144,9 @@ private:
         }
         c.SetMouseAction(mode_);
         for (int i = 0; i < 30; ++i) c.DrawPenTo(Range(), Range());
+        // Half the charts do not repaint by themselves: the storm stays within its time in the
+        // sanitizer build, and the mouse handling meets a chart that leaves the window alone.
+        c.SetAutoRedraw(Chance(50));
         // Handlers that fail now and then, and one that lets a nested move through.
         c.SetOnZoomPan([this](TObject*) {
             if (Chance(1)) throw Exception("zoom");
