@@ -165,8 +165,8 @@ private:
         c.SetGridStyle(gsDotLines);
         c.SetGridColor(clSilver);
         c.Scale1X()->SetCaption("time / s");
-        c.Scale1Y()->SetCaption("amplitude");
-        c.Scale2Y()->SetCaption("energy / %");
+        c.Scale1Y()->SetCaption("y(t)");
+        c.Scale2Y()->SetCaption("E / %");
         for (TScaleProps* axis : {static_cast<TScaleProps*>(c.Scale1X()), static_cast<TScaleProps*>(c.Scale1Y()),
                                   static_cast<TScaleProps*>(c.Scale2Y())})
             axis->SetMouseAction(maPan);
