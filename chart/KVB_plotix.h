@@ -7,7 +7,9 @@
 // published settings in properties.cpp; layers, ranges, joints, zoom history and the standard
 // layouts in mapping.cpp; painting in render.cpp (its rules without a canvas in Pipeline.h),
 // the items and text labels in render_items.cpp (Render.h); the data-sharing link in
-// sharing.cpp; the cursors in cursors.cpp. The pure parts of the model (layout table, placing rules, limits,
+// sharing.cpp; the cursors in cursors.cpp; the mouse (axis drags, pan, zoom-drag, bands,
+// cursor, wheel, zoom undo) in mouse.cpp, and the object drags and the mouse trace in
+// drag.cpp. The pure parts of the model (layout table, placing rules, limits,
 // zoom-history ring, state records) are values in ChartModel.h and Mapping.h.
 //
 // Repainting. "Repaint" means Paint when AutoRedraw is true or the chart is being designed.
@@ -503,8 +505,45 @@ public:
     void OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text, Integer FontSize = 0,
                     std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
 
-    // ---- mouse state (its handling comes with mouse.cpp and drag.cpp) ---------------------
+    // ---- the mouse (mouse.cpp, drag.cpp) --------------------------------------------------
+    // A left-button drag on an axis pans or zooms that layer as the axis' own MouseAction says;
+    // what a drag in the chart area does is the chart's MouseAction. Ranges change through
+    // SetRangeWithJoints and the chart repaints once per mouse move; bands are drawn inverted
+    // straight on the window and leave no trace behind.
     const TMouseState& MouseState() const noexcept { return mouse_; }
+    // The visible axis under a control pixel: −n for the X axis of layer n, +n for its Y axis,
+    // 0 for none (the Y axes of layers 1 … 16 are tried first, then the X axes).
+    Integer ScaleAtPos(Integer X, Integer Y) const noexcept;
+    // The layers whose ranges follow pan, zoom-drag, zoom windows and the wheel in the chart
+    // area (the reset enables layer 1 alone); layers joined to them follow them anyway. A layer
+    // outside 1 … 16 reads false and is ignored.
+    bool LayerMouseEnabled(Integer layer) const noexcept;
+    void SetLayerMouseEnabled(Integer layer, bool value) noexcept;
+    // Off by default. When on, each wheel notch over the chart area zooms every mouse-enabled
+    // layer in (away from the user) or out by WheelZoomFactor about the world point under the
+    // pointer, which keeps its pixel; the history is pushed, the range limits apply, and
+    // OnZoomPan fires. The wheel events fire first, as they always do. No zoom while a band or
+    // a drag is under way.
+    bool WheelZoom() const noexcept { return wheelZoom_; }
+    void SetWheelZoom(bool value) noexcept { wheelZoom_ = value; }
+    // One step back or forward through the zoom history (every zoom window, every release of
+    // a pan or zoom-drag, every isometric switch, every range change that pushed it), for all
+    // 16 layers, through SetRangeWithJoints; one repaint. True when the ranges shown changed.
+    // A new push after an undo drops the steps forward.
+    bool ZoomUndo();
+    bool ZoomRedo();
+    bool CanZoomUndo() const noexcept;
+    bool CanZoomRedo() const noexcept;
+    // The rectangle capture: the next press of a button other than the right one (the right one
+    // cancels) takes the first corner, the pointer drags an inverted rectangle kept inside the
+    // chart area, and the release takes the second corner (the right button cancels). The chart
+    // area's own mouse action rests meanwhile. Starting again while a rectangle is shown removes
+    // it first. MouseState().MouseBoxState tells the state (0 idle, 1 waiting for the press, 2
+    // dragging, 3 finished).
+    void StartMouseBox();
+    // The corners of a finished capture, in control pixels; false (and nothing written) unless
+    // the state is 3.
+    bool MouseBoxResult(TPoint& First, TPoint& Final) const noexcept;
     Integer MouseTraceCount() const noexcept { return trace_.Count; }
     // Recorded point 0 … MouseTraceCount−1, or nullptr.
     const TMouseTracePoint* MouseTracePoint(Integer index) const noexcept {
@@ -555,6 +594,17 @@ public:
 
 protected:
     void Paint() override;
+    // The mouse. A mouse-move message that arrives while the previous one is still being handled
+    // is dropped; every other one runs MouseMove and then fires OnMouseMoveInChart. The chart
+    // does not handle enter and leave itself: OnMouseEnter and OnMouseLeave are the framework's
+    // events, fired once by its handling. The wheel events fire as the framework fires them;
+    // WheelZoom adds the zoom.
+    void WMMouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void DblClick() override;
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
     // The window exists: from now on the chart paints.
     void CreateWnd() override;
     // The chart's caption is drawn by its own paint.
@@ -625,6 +675,35 @@ private:
     // Stores a value and repaints.
     template <class T>
     void StoreAndRepaint(T& field, T value);
+
+    // ---- mouse.cpp ----
+    TLayerRanges LayerRanges(Integer layer) const noexcept;
+    // Pointer and ranges of all 16 layers at the start of a drag.
+    void TakeDragSnapshot(Integer X, Integer Y) noexcept;
+    TLayerDrag LayerDragAt(Integer layer, Integer X, Integer Y) const noexcept;
+    // The steps of MouseMove.
+    void DragAxes(TShiftState Shift, Integer X, Integer Y);
+    void PanOrZoomDrag(TShiftState Shift, Integer X, Integer Y);
+    void MoveBand(Integer X, Integer Y);
+    void SetCursorAt(Integer X, Integer Y);
+    // A band's figure, inverted, on the window: a line or a rectangle from the band start to
+    // End. Drawn twice, it is gone.
+    void DrawBandFigure(TPoint End);
+    void EndBand(TMouseButton Button);
+    // The rectangle capture's steps; true when the capture took the message.
+    bool MouseBoxDown(TMouseButton Button, Integer X, Integer Y);
+    bool MouseBoxMove(Integer X, Integer Y);
+    bool MouseBoxUp(TMouseButton Button, Integer X, Integer Y);
+    void DrawBoxFigure();
+    bool ZoomWithWheel(Integer Notches, Integer X, Integer Y);
+    bool StepZoomHistory(bool Forward);
+    void FireZoomPan();
+
+    // ---- drag.cpp ----
+    void DragCrossHair(TShiftState Shift, Integer X, Integer Y);
+    void DragTextLabel(TShiftState Shift, Integer X, Integer Y);
+    void RecordTrace(TShiftState Shift, Integer X, Integer Y);
+    void EndTraceStroke() noexcept;
 
     // ---- render.cpp ----
     // Paint's steps 2 to 8 without the copy to the window: the picture in the whole-control
@@ -743,6 +822,14 @@ private:
     double panGridOffsY_ = 0.0;
     TColor mouseTraceColor_ = clWhite;
     bool mouseTraceInvert_ = true;
+    bool wheelZoom_ = false;
+    // Wheel turns smaller than a notch (fine-grained wheels and touch pads), kept until they
+    // add up to one.
+    Integer wheelRest_ = 0;
+    // The band is drawn as a line (maRubberBand when it started), not as a rectangle.
+    bool bandAsLine_ = false;
+    // Undo or redo is setting the ranges: what they set is not pushed as a new step.
+    bool steppingHistory_ = false;
 
     // The item store.
     std::shared_ptr<TQxItemContainer> data_;

@@ -179,8 +179,13 @@ TControl* THeadlessHost::Target(TForm* form, Integer x, Integer y) const noexcep
 }
 
 TPoint THeadlessHost::ToClient(TForm*, TControl* c, Integer x, Integer y) const noexcept {
+    // Tests inject positions up to the Integer extremes; the control gets them saturated, as a
+    // window system never reports a position beyond its coordinate range.
     const TPoint origin = c->ClientToForm(Point(0, 0));
-    return Point(x - origin.X, y - origin.Y);
+    const auto sub = [](Integer a, Integer b) {
+        return static_cast<Integer>(std::clamp<Int64>(Int64{a} - b, INT32_MIN, INT32_MAX));
+    };
+    return Point(sub(x, origin.X), sub(y, origin.Y));
 }
 
 TShiftState THeadlessHost::Held(TShiftState keys) const noexcept {
