@@ -198,18 +198,7 @@ struct TMouseTrace {
 };
 
 // =======================================================================================
-// [SECTION] Renderer and sharing
-
-// What the renderer last gave the canvas, so that it passes a setting on only when it changes,
-// and the logical pen position of the passes. Valid during one RenderData only.
-struct TChartRenderCache {
-    TColor PenColor = clBlack;
-    TPenStyle PenStyle = psSolid;
-    TColor BrushColor = clWhite;
-    TColor FontColor = clBlack;
-    Integer PenWidth = 1;
-    TPoint PenPos{};
-};
+// [SECTION] Sharing
 
 // Data sharing between charts: the chart whose items this one shows, and the charts that show
 // this one's.

@@ -5,10 +5,12 @@
 // Where things live: the item store in items.cpp; the settings objects (ScaleProps.h) in
 // props.cpp; create, reset, load, size, margins and destroy in lifecycle.cpp; the chart's own
 // published settings in properties.cpp; layers, ranges, joints, zoom history and the standard
-// layouts in mapping.cpp; painting in render.cpp; charts that share their data in sharing.cpp;
-// one chart copied onto another in copy.cpp; the cursors in cursors.cpp. The pure parts of the
-// model (layout table, placing rules, limits, zoom-history ring, state records) are values in
-// ChartModel.h and Mapping.h.
+// layouts in mapping.cpp; painting in render.cpp (its rules without a canvas in Pipeline.h),
+// the items and text labels in render_items.cpp (Render.h); charts that share their data in
+// sharing.cpp; one chart copied onto another in copy.cpp; the cursors in cursors.cpp; the mouse
+// (axis drags, pan, zoom-drag, bands, cursor, wheel, zoom undo) in mouse.cpp, and the object
+// drags and the mouse trace in drag.cpp. The pure parts of the model (layout table, placing
+// rules, limits, zoom-history ring, state records) are values in ChartModel.h and Mapping.h.
 //
 // Repainting. "Repaint" means Paint when AutoRedraw is true or the chart is being designed.
 // A change that takes several steps raises SuppressPaint, and restoring it to false paints once;
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +36,7 @@
 #include "chart/ChartModel.h"
 #include "chart/Items.h"
 #include "chart/Mapping.h"
+#include "chart/Render.h"
 #include "chart/ScaleProps.h"
 #include "chart/TextLabel.h"
 #include "platform/controls/Controls.h"
@@ -325,6 +329,11 @@ public:
     bool SuppressPaint() const noexcept { return suppressPaint_; }
     // Repaints (Paint when AutoRedraw or designing); the sender is not used.
     void RequestRepaint(TObject* Sender);
+    // Composes the chart's picture as a paint does (the whole control: frame, shadow, caption,
+    // axes, chart area, trace and crosshairs), also for a chart that is hidden or has no
+    // window, and writes it to a PNG file. Raises what the PNG writer raises when the file
+    // cannot be written, and the logarithmic message as a paint does.
+    void SaveToPNGFile(const std::string& FileName);
 
     // ---- item store: state (items.cpp) ---------------------------------------------------
     Integer ItemCount() const noexcept { return data_->Count(); }
@@ -396,7 +405,10 @@ public:
     void ClearItems();
     // Removes all annotations and releases their container.
     void ClearAnnotations() noexcept;
-    // Renders the containers now.
+    // Shows the current items: with AutoRedraw only the chart area is drawn again (background,
+    // grid, items, text labels, frame and crosshairs) and copied to the window, the rest of the
+    // picture stays; without AutoRedraw the chart paints. A hidden chart draws nothing. Either
+    // way the charts that share the items are asked to repaint.
     void ShowItems();
 
     // Adding operations. Each appends one item with the current attributes. For data items
@@ -478,21 +490,60 @@ public:
     // Texts. A text of up to 17 characters (line breaks count as characters) is kept in the item;
     // a longer one goes to the long-text table of its container (an identical entry is
     // reused; when all 50 entries are taken, the text is cut to its first 17 characters).
-    // FontSize 0 uses the chart's font; Background 0 draws transparently; coordinate modes 0 … 5.
+    // What is left out is taken from the chart when the item is added: FontSize 0 the size of
+    // TextFont, Alignment TextAlignment, Background TextBkStyle (0 draws transparently, any
+    // other value on a solid background). Coordinate modes 0 … 5.
     void TextAt(double X, double Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     void TextAt(Integer X, Integer Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     void TextAt(Integer X, double Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     void TextAt(double X, Integer Y, const std::string& Text, Integer FontSize = 0,
-                TAlignment Alignment = taLeftJustify, Integer Background = 0);
+                std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
     // A text at a world anchor shifted by a pixel offset.
-    void OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text,
-                    Integer FontSize = 0, TAlignment Alignment = taLeftJustify, Integer Background = 0);
+    void OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text, Integer FontSize = 0,
+                    std::optional<TAlignment> Alignment = {}, std::optional<Integer> Background = {});
 
-    // ---- mouse state (its handling comes with mouse.cpp and drag.cpp) ---------------------
+    // ---- the mouse (mouse.cpp, drag.cpp) --------------------------------------------------
+    // A left-button drag on an axis pans or zooms that layer as the axis' own MouseAction says;
+    // what a drag in the chart area does is the chart's MouseAction. Ranges change through
+    // SetRangeWithJoints and the chart repaints once per mouse move; bands are drawn inverted
+    // straight on the window and leave no trace behind.
     const TMouseState& MouseState() const noexcept { return mouse_; }
+    // The visible axis under a control pixel: −n for the X axis of layer n, +n for its Y axis,
+    // 0 for none (the Y axes of layers 1 … 16 are tried first, then the X axes).
+    Integer ScaleAtPos(Integer X, Integer Y) const noexcept;
+    // The layers whose ranges follow pan, zoom-drag, zoom windows and the wheel in the chart
+    // area (the reset enables layer 1 alone); layers joined to them follow them anyway. A layer
+    // outside 1 … 16 reads false and is ignored.
+    bool LayerMouseEnabled(Integer layer) const noexcept;
+    void SetLayerMouseEnabled(Integer layer, bool value) noexcept;
+    // Off by default. When on, each wheel notch over the chart area zooms every mouse-enabled
+    // layer in (away from the user) or out by WheelZoomFactor about the world point under the
+    // pointer, which keeps its pixel; the history is pushed, the range limits apply, and
+    // OnZoomPan fires. The wheel events fire first, as they always do. No zoom while a band or
+    // a drag is under way.
+    bool WheelZoom() const noexcept { return wheelZoom_; }
+    void SetWheelZoom(bool value) noexcept { wheelZoom_ = value; }
+    // One step back or forward through the zoom history (every zoom window, every release of
+    // a pan or zoom-drag, every isometric switch, every range change that pushed it), for all
+    // 16 layers, through SetRangeWithJoints; one repaint. True when the ranges shown changed.
+    // A new push after an undo drops the steps forward.
+    bool ZoomUndo();
+    bool ZoomRedo();
+    bool CanZoomUndo() const noexcept;
+    bool CanZoomRedo() const noexcept;
+    // The rectangle capture: the next press of a button other than the right one (the right one
+    // cancels) takes the first corner, the pointer drags an inverted rectangle kept inside the
+    // chart area, and the release takes the second corner (the right button cancels). The chart
+    // area's own mouse action rests meanwhile. Starting again while a rectangle is shown removes
+    // it first. MouseState().MouseBoxState tells the state (0 idle, 1 waiting for the press, 2
+    // dragging, 3 finished).
+    void StartMouseBox();
+    // The corners of a finished capture, in control pixels; false (and nothing written) unless
+    // the state is 3.
+    bool MouseBoxResult(TPoint& First, TPoint& Final) const noexcept;
     Integer MouseTraceCount() const noexcept { return trace_.Count; }
     // Recorded point 0 … MouseTraceCount−1, or nullptr.
     const TMouseTracePoint* MouseTracePoint(Integer index) const noexcept {
@@ -581,6 +632,17 @@ public:
 
 protected:
     void Paint() override;
+    // The mouse. A mouse-move message that arrives while the previous one is still being handled
+    // is dropped; every other one runs MouseMove and then fires OnMouseMoveInChart. The chart
+    // does not handle enter and leave itself: OnMouseEnter and OnMouseLeave are the framework's
+    // events, fired once by its handling. The wheel events fire as the framework fires them;
+    // WheelZoom adds the zoom.
+    void WMMouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void DblClick() override;
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
     // The window exists: from now on the chart paints.
     void CreateWnd() override;
     // The chart's caption is drawn by its own paint.
@@ -593,10 +655,19 @@ protected:
     TBitmap* ControlBitmap() const noexcept { return controlBitmap_.get(); }
     TBitmap* ChartBitmap() const noexcept { return chartBitmap_.get(); }
     TBitmap* ImageBitmap() const noexcept { return imageBitmap_.get(); }
-    TChartRenderCache& RenderCache() noexcept { return renderCache_; }
     // Sizes the chart-area bitmap to (A + 1) × (B + 1); false (and the bitmap unchanged) when
     // the pixels cannot be had.
     bool SizeChartBitmap() noexcept;
+    // The whole control's background, shadow and caption, then the mapping and every axis, onto
+    // the whole-control bitmap (Canvas is its canvas), which is sized to the control first.
+    void RenderControlFrame(TCanvas* Canvas);
+    // The crosshairs onto Bitmap, whose top-left corner is control pixel (OffsetX, OffsetY);
+    // the canvas's pen colour, width and style and its brush style are restored afterwards.
+    void RenderCrossHairs(Integer OffsetX, Integer OffsetY, TBitmap* Bitmap);
+    // The item renderer and its caches.
+    TItemRenderer& Renderer() noexcept { return *renderer_; }
+    // The mouse trace's points, which the pipeline draws.
+    TMouseTrace& MouseTraceData() noexcept { return trace_; }
 
 private:
     friend class TAxisBatch;
@@ -616,7 +687,11 @@ private:
     template <class TX1, class TY1, class TX2, class TY2, class Extra>
     void AddTwoPoints(Byte kind, TX1 X1, TY1 Y1, TX2 X2, TY2 Y2, Extra extra);
     template <class TX, class TY>
-    void AddText(TX X, TY Y, const std::string& Text, Integer FontSize, TAlignment Alignment, Integer Background);
+    void AddText(TX X, TY Y, const std::string& Text, Integer FontSize, std::optional<TAlignment> Alignment,
+                 std::optional<Integer> Background);
+    // The font size, alignment and background of a new text item.
+    void SetTextLook(TqxChartItem& item, Integer FontSize, std::optional<TAlignment> Alignment,
+                     std::optional<Integer> Background) const noexcept;
     TQxItemContainer& Target() noexcept { return annotationMode_ ? *annotations_ : *data_; }
     // Tells the charts that share the data container that it changed.
     void PublishData() noexcept {
@@ -654,6 +729,44 @@ private:
     template <class T>
     void StoreAndRepaint(T& field, T value);
 
+    // ---- mouse.cpp ----
+    TLayerRanges LayerRanges(Integer layer) const noexcept;
+    // Pointer and ranges of all 16 layers at the start of a drag.
+    void TakeDragSnapshot(Integer X, Integer Y) noexcept;
+    TLayerDrag LayerDragAt(Integer layer, Integer X, Integer Y) const noexcept;
+    // The steps of MouseMove.
+    void DragAxes(TShiftState Shift, Integer X, Integer Y);
+    void PanOrZoomDrag(TShiftState Shift, Integer X, Integer Y);
+    void MoveBand(Integer X, Integer Y);
+    void SetCursorAt(Integer X, Integer Y);
+    // A band's figure, inverted, on the window: a line or a rectangle from the band start to
+    // End. Drawn twice, it is gone.
+    void DrawBandFigure(TPoint End);
+    void EndBand(TMouseButton Button);
+    // The rectangle capture's steps; true when the capture took the message.
+    bool MouseBoxDown(TMouseButton Button, Integer X, Integer Y);
+    bool MouseBoxMove(Integer X, Integer Y);
+    bool MouseBoxUp(TMouseButton Button, Integer X, Integer Y);
+    void DrawBoxFigure();
+    bool ZoomWithWheel(Integer Notches, Integer X, Integer Y);
+    bool StepZoomHistory(bool Forward);
+    void FireZoomPan();
+
+    // ---- drag.cpp ----
+    void DragCrossHair(TShiftState Shift, Integer X, Integer Y);
+    void DragTextLabel(TShiftState Shift, Integer X, Integer Y);
+    void RecordTrace(TShiftState Shift, Integer X, Integer Y);
+    void EndTraceStroke() noexcept;
+
+    // ---- render.cpp ----
+    // Paint's steps 2 to 8 without the copy to the window: the picture in the whole-control
+    // bitmap; false when the bitmaps cannot be had.
+    bool ComposePicture();
+    // What the item renderer needs for one RenderData.
+    void FillRenderInput(TItemRenderInput& in, TCanvas* Canvas, Integer Left, Integer Top, bool Monochrome);
+    void DrawGrid(TCanvas* Canvas, Integer Left, Integer Top);
+    void DrawMouseTrace(TCanvas* Canvas, Integer Left, Integer Top);
+
     // ---- mapping.cpp ----
     // Places every axis again: settings into the scales, their size and extents, the mapping.
     // Within a batch (and while loading) this is left to the batch's end.
@@ -689,7 +802,9 @@ private:
     TRangeLimits rangeLimits_;
     TMouseState mouse_;
     TMouseTrace trace_;
-    TChartRenderCache renderCache_;
+    std::unique_ptr<TItemRenderer> renderer_ = std::make_unique<TItemRenderer>();
+    // The text labels as the renderer takes them.
+    std::array<TCustomTextLabel*, TextLabelCount> labelList_{};
     TSharingGroup sharing_;
 
     // Work put off while settings change in a batch (or while loading): the axes' settings,
@@ -713,8 +828,10 @@ private:
     std::unique_ptr<TBitmap> imageBitmap_;
     std::unique_ptr<TFont> textFont_;
 
-    // Painting.
+    // Painting. While a picture is being composed, requests to paint (a handler's, a change
+    // handler's) are absorbed: the picture under way shows the change anyway.
     bool suppressPaint_ = true;
+    bool composing_ = false;
     bool autoRedraw_ = true;
     Integer paintCount_ = 0;
     TColor windColor_ = clBtnFace;
@@ -758,6 +875,14 @@ private:
     double panGridOffsY_ = 0.0;
     TColor mouseTraceColor_ = clWhite;
     bool mouseTraceInvert_ = true;
+    bool wheelZoom_ = false;
+    // Wheel turns smaller than a notch (fine-grained wheels and touch pads), kept until they
+    // add up to one.
+    Integer wheelRest_ = 0;
+    // The band is drawn as a line (maRubberBand when it started), not as a rectangle.
+    bool bandAsLine_ = false;
+    // Undo or redo is setting the ranges: what they set is not pushed as a new step.
+    bool steppingHistory_ = false;
 
     // The item store.
     std::shared_ptr<TQxItemContainer> data_;

@@ -3,8 +3,10 @@
 // size, a margin or a range changes; the renderer and the mouse handling map through them.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/system/System.h"
@@ -37,6 +39,27 @@ struct TChartGeometry {
 
 // The mapping of one axis: pixel = K · v + D (K · ln v + D on a logarithmic axis), in extended
 // precision, limited to ±2147483647 and rounded with halves to even.
+//
+// MapFast gives exactly Map's pixel several times faster: it computes in doubles, with a bound
+// on how far that result p can lie from the extended one. When the whole number r nearest to p
+// is closer to p than 1/2 minus the bound, r is also the whole number nearest to the extended
+// result, with no tie, and the answer is r clamped (Map clamps first, but the limits are whole
+// numbers, so the order does not matter). Otherwise the value takes a careful path: a bound for
+// this value alone, and Map itself next to a half or where the double result is not finite.
+//
+// The bound: K and D rounded to doubles are off by at most 2^-53 of themselves while they lie
+// in the double's normal range (mappings outside it take Map for every value); the product and
+// the sum add a rounding each, the extended computation two far smaller ones. Together that is
+// below 4 · 2^-53 · (|K·v| + |D|) plus what an underflowing product can lose; the code allows
+// 2^-48 of it plus 2^-1000. On a logarithmic axis the natural logarithm in double and in
+// extended precision each add an error of the order of a unit in their last place (the C
+// library's documented accuracy); the allowance there is 2^-44, hundreds of times that. The
+// quick test uses one bound per mapping, the one for |K·v| up to 2^33 + 2|D|. A value with a
+// larger |K·v| lands beyond ±2^33, where r and the extended result clamp alike whatever the
+// error; an infinite or NaN result fails the test (p − r is NaN).
+//
+// ComputeXMapping and ComputeYMapping prepare the fast terms. A mapping whose K, D, Logarithmic
+// or LowEnd is set by hand maps through Map alone until PrepareFast is called.
 struct TAxisMapping {
     Extended K = 0;
     Extended D = 0;
@@ -45,6 +68,24 @@ struct TAxisMapping {
     // any axis. That is the control edge at the axis' low end (X: 0, or Width when the axis
     // runs right to left; Y: Height, or 0 when it runs downwards), just outside the chart area.
     Integer LowEnd = 0;
+
+    // What MapFast works with; filled by PrepareFast.
+    struct TFastTerms {
+        enum TKind : std::uint8_t { fkExact, fkConstant, fkLinear, fkLogarithmic };
+        TKind Kind = fkExact;   // fkExact: Map for every value
+        double K = 0, D = 0;
+        double QuickHalf = -1;  // 1/2 less the quick test's bound; below 0: no quick test
+        Integer Constant = 0;   // the pixel of every value the axis can place (fkConstant)
+    };
+    TFastTerms Fast;
+
+    // The least double above LogEpsilon: a double compares with it as Map compares with
+    // LogEpsilon in extended precision.
+    static constexpr double LogFloor = 1e-100;
+    // Adding and taking away 1.5 · 2^52 rounds a double below 2^51 to a whole number, halves to
+    // even.
+    static constexpr double Rounder = 0x1.8p52;
+    static constexpr double PixelMax = 2147483647.0;
 
     Integer Map(double value) const noexcept {
         Extended p;
@@ -60,50 +101,66 @@ struct TAxisMapping {
         if (p > 2147483647.0L) return 2147483647;
         return TScaleMapping::RoundHalfEven(p);
     }
-    // K and D as doubles, and how near a half a pixel may lie before MapFast hands it to Map:
-    // ComputeXMapping and ComputeYMapping set them with K and D.
-    double KFast = 0;
-    double DFast = 0;
-    double FastSlack = 0.5;
 
-    // Map's result for a mapping made by ComputeXMapping or ComputeYMapping, several times
-    // faster: the pixel is worked out in doubles, which is exact unless it lies so near a half
-    // that the double and the extended computation could round apart (then, and for values
-    // beyond ±2^30, NaN and logarithms of values ≤ 1e-100, Map decides).
+    // Exactly Map(value), computed in doubles where that is provably the same.
     Integer MapFast(double value) const noexcept {
-        // The double 1e-100 is the smallest one above the extended LogEpsilon.
-        if (!Logarithmic) return MapFastAt(value, value);
-        return value >= 1e-100 ? MapFastAt(std::log(value), value) : Map(value);
+        double a;
+        switch (Fast.Kind) {
+            case TFastTerms::fkLinear:
+                a = Fast.K * value;  // NaN fails the test below
+                break;
+            case TFastTerms::fkLogarithmic:
+                if (!(value >= LogFloor)) return LowEnd;  // ≤ 1e-100, or NaN
+                a = Fast.K * std::log(value);
+                break;
+            case TFastTerms::fkConstant:
+                if (Logarithmic && !(value >= LogFloor)) return LowEnd;
+                return std::isfinite(value) ? Fast.Constant : Map(value);
+            default:
+                return Map(value);
+        }
+        const double p = a + Fast.D;
+        const double r = (p + Rounder) - Rounder;
+        if (std::fabs(p - r) < Fast.QuickHalf) return ClampWhole(r);
+        return MapCareful(value, a, p);
     }
-    // MapFast once the logarithm (on a logarithmic axis) is taken: x is the value or its log.
-    Integer MapFastAt(double x, double value) const noexcept {
-        const double p = KFast * x + DFast;
-        if (!(std::fabs(p) < 1073741824.0)) return Map(value);  // also NaN
-        // Adding and taking away 1.5 · 2^52 rounds to an integer with halves to even.
-        const double r = (p + 0x1.8p52) - 0x1.8p52;
-        if (0.5 - std::fabs(p - r) > FastSlack) return static_cast<Integer>(r);
-        return Map(value);
-    }
-    // FastSlack for a mapping with these coefficients: how far the double pixel can be from the
-    // extended one while |p| < 2^30. It bounds the rounding of K, D, the product and the sum and
-    // one unit of the double logarithm, (|K·x| + |D| + |p|) · 2^-51 with |K·x| ≤ |p| + |D|, and
-    // takes 64 times that.
-    static double SlackFor(double dFast) noexcept { return (0x1p31 + 2 * std::fabs(dFast)) * 0x1p-45; }
+    // MapFast for each value: out[i] = MapFast(in[i]) for i below the shorter span's size;
+    // two values at a time where the processor allows.
+    void MapMany(std::span<const double> in, std::span<Integer> out) const noexcept;
+
+    // Sets the fast terms from K, D, Logarithmic and LowEnd.
+    void PrepareFast() noexcept;
+
     // The inverse (a logarithmic axis gives e raised to it); undefined (±Inf or NaN) on an axis
     // without extent, where K is 0.
     double Unmap(Extended pixel) const noexcept {
         const Extended v = (pixel - D) / K;
         return static_cast<double>(Logarithmic ? std::exp(v) : v);
     }
+
+    // Limits a whole number below 2^51 (or NaN, which gives the upper limit) to ±(2^31 − 1).
+    static Integer ClampWhole(double r) noexcept {
+        r = r < PixelMax ? r : PixelMax;
+        r = r > -PixelMax ? r : -PixelMax;
+        return static_cast<Integer>(r);
+    }
+
+private:
+    // The value failed the quick test: its own bound, or Map.
+    Integer MapCareful(double value, double a, double p) const noexcept;
 };
+
+static_assert(static_cast<Extended>(TAxisMapping::LogFloor) > LogEpsilon &&
+                  static_cast<Extended>(std::bit_cast<double>(std::bit_cast<std::uint64_t>(TAxisMapping::LogFloor) - 1)) <=
+                      LogEpsilon,
+              "LogFloor must be the least double above LogEpsilon");
 
 // One layer: its X and Y axis.
 struct TLayerMapping {
     TAxisMapping X, Y;
 
     TPoint WorldToPixel(double WX, double WY) const noexcept { return {X.Map(WX), Y.Map(WY)}; }
-    // The same through MapFast; on a logarithmic layer both logarithms are taken first, next to
-    // each other.
+    // The same through MapFast.
     TPoint WorldToPixelFast(double WX, double WY) const noexcept { return {X.MapFast(WX), Y.MapFast(WY)}; }
     void PixelToWorld(Extended PX, Extended PY, double& WX, double& WY) const noexcept {
         WX = X.Unmap(PX);

@@ -44,55 +44,17 @@
 #include <vector>
 
 #include "chart/Items.h"
+#include "chart/LayerRanges.h"
 #include "chart/Mapping.h"
 #include "chart/TextLabel.h"
 #include "platform/graphics/Graphics.h"
 
 namespace kvb {
 
-// The ranges of one layer's two axes as the chart's axis settings hold them (low and high in
-// either order); marks and error-bar marks are skipped outside them.
-struct TLayerRanges {
-    double XLow = 0, XHigh = 1;
-    double YLow = 0, YHigh = 1;
-};
-
 // Called with the copy of an item that is about to be drawn; a handler may change the copy.
 using TBeforeRenderItemHook = std::function<void(TqxChartItem& ChartItem, Integer Index, bool IsAnnotation)>;
 // Called with the text of a text item before it is measured; a handler may replace it.
 using TBeforeRenderTextHook = std::function<void(std::string& Text, Integer Index, bool IsAnnotation)>;
-
-// One axis mapping evaluated in double precision wherever that provably gives the pixel that
-// TAxisMapping::Map gives in extended precision, and by Map itself wherever it might not: near
-// a rounding boundary (the double's error bound reaches the half-pixel), far out, on
-// logarithmic axes and for values that are not finite. Items come by the hundred thousand,
-// and the extended arithmetic was most of their cost.
-struct TFastAxisMapping {
-    double K = 0, D = 0;
-    // How far the double result may lie from the extended one, for any result below 1e9:
-    // 4 × (2 ulp of the product, 1 of each coefficient and of the sum), with room to spare.
-    // Nearer to a half than that, only the extended result can tell which way it rounds.
-    double Slack = 0;
-    bool Exact = true;  // Map alone
-
-    void Set(const TAxisMapping& m) noexcept;
-    Integer Map(const TAxisMapping& m, double v) const noexcept {
-        if (!Exact) {
-            const double p = K * v + D;
-            if (p > -1e9 && p < 1e9) {
-                // Floor and fraction without a branch on the data: which way a value rounds is
-                // as good as random, and a mispredicted branch costs more than the rest.
-                const auto t0 = static_cast<std::int64_t>(p);
-                const double f0 = p - static_cast<double>(t0);
-                const bool below = f0 < 0;
-                const std::int64_t t = t0 - (below ? 1 : 0);
-                const double off = f0 + (below ? 1.0 : 0.0) - 0.5;
-                if ((off < 0 ? -off : off) > Slack) return static_cast<Integer>(t + (off > 0 ? 1 : 0));
-            }
-        }
-        return m.Map(v);
-    }
-};
 
 // Everything one paint of the items and labels needs, filled by the chart.
 struct TItemRenderInput {
@@ -107,6 +69,8 @@ struct TItemRenderInput {
     TChartGeometry Geometry;
     // Layer i (1 … 16) at index i − 1. Items of a layer outside 1 … 16 use the nearest layer.
     std::array<TLayerMapping, LayerCount> Layers{};
+    // The ranges of each layer's two axes as the chart's axis settings hold them (low and high
+    // in either order); marks and error-bar marks are skipped outside them.
     std::array<TLayerRanges, LayerCount> Ranges{};
     std::array<bool, LayerCount> LayerVisible;
     std::array<bool, 256> ClassVisible;
@@ -224,8 +188,6 @@ private:
         }
     };
 
-    // Takes the layers' mappings for the fast evaluation.
-    void PrepareMapping(const TItemRenderInput& in) noexcept;
     void Draw(const TItemRenderInput& in, const TqxChartItem& Item, std::span<const std::string> LongTexts,
               bool IsAnnotation, Integer Index);
     // Joins the world line-tos from items[i] on that continue the open polyline with the
@@ -270,8 +232,6 @@ private:
     Cached<std::string> fontName_;
     Cached<TFontStyles> fontStyle_;
     Cached<Integer> fontSize_;
-
-    std::array<TFastAxisMapping, TItemRenderInput::LayerCount> fastX_{}, fastY_{};
 
     std::vector<Integer> grid_;
     Int64 gridX0_ = 0, gridY0_ = 0, gridW_ = 0, gridH_ = 0;

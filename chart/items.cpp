@@ -400,17 +400,22 @@ void TCustomPlotix::AddTwoPoints(Byte kind, TX1 X1, TY1 Y1, TX2 X2, TY2 Y2, Extr
     });
 }
 
+void TCustomPlotix::SetTextLook(TqxChartItem& item, Integer FontSize, std::optional<TAlignment> Alignment,
+                                std::optional<Integer> Background) const noexcept {
+    item.IntParam1 = FontSize != 0 ? FontSize : textFont_->Size();
+    item.IntParam2 = Background ? *Background : textBkStyle_ == tbSolid ? 1 : 0;
+    item.IntParam3 = Alignment ? *Alignment : textAlignment_;
+}
+
 template <class TX, class TY>
-void TCustomPlotix::AddText(TX X, TY Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
-                            Integer Background) {
+void TCustomPlotix::AddText(TX X, TY Y, const std::string& Text, Integer FontSize, std::optional<TAlignment> Alignment,
+                            std::optional<Integer> Background) {
     AppendItem(ikText, OnePointMode<TX, TY>(), [&](TqxChartItem& it) {
         it.X = X;
         it.Y = Y;
         it.FillColor = fillColor_;
         it.LineWidth = StoreText(Text, it.ShortText);
-        it.IntParam1 = FontSize;
-        it.IntParam2 = Background;
-        it.IntParam3 = Alignment;
+        SetTextLook(it, FontSize, Alignment, Background);
     });
 }
 
@@ -657,32 +662,31 @@ void TCustomPlotix::PixelBox(double X, double Y, Integer HalfWidth, Integer Half
 
 // ---- texts ----------------------------------------------------------------------------------
 
-void TCustomPlotix::TextAt(double X, double Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
-                           Integer Background) {
+void TCustomPlotix::TextAt(double X, double Y, const std::string& Text, Integer FontSize,
+                           std::optional<TAlignment> Alignment, std::optional<Integer> Background) {
     AddText(X, Y, Text, FontSize, Alignment, Background);
 }
-void TCustomPlotix::TextAt(Integer X, Integer Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
-                           Integer Background) {
+void TCustomPlotix::TextAt(Integer X, Integer Y, const std::string& Text, Integer FontSize,
+                           std::optional<TAlignment> Alignment, std::optional<Integer> Background) {
     AddText(X, Y, Text, FontSize, Alignment, Background);
 }
-void TCustomPlotix::TextAt(Integer X, double Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
-                           Integer Background) {
+void TCustomPlotix::TextAt(Integer X, double Y, const std::string& Text, Integer FontSize,
+                           std::optional<TAlignment> Alignment, std::optional<Integer> Background) {
     AddText(X, Y, Text, FontSize, Alignment, Background);
 }
-void TCustomPlotix::TextAt(double X, Integer Y, const std::string& Text, Integer FontSize, TAlignment Alignment,
-                           Integer Background) {
+void TCustomPlotix::TextAt(double X, Integer Y, const std::string& Text, Integer FontSize,
+                           std::optional<TAlignment> Alignment, std::optional<Integer> Background) {
     AddText(X, Y, Text, FontSize, Alignment, Background);
 }
 
 void TCustomPlotix::OffsetText(double X, double Y, Integer DX, Integer DY, const std::string& Text,
-                               Integer FontSize, TAlignment Alignment, Integer Background) {
+                               Integer FontSize, std::optional<TAlignment> Alignment,
+                               std::optional<Integer> Background) {
     AppendItem(ikOffsetText, qcmWorld, [&](TqxChartItem& it) {
         SetCorners(it, X, Y, DX, DY);
         it.FillColor = fillColor_;
         it.LineWidth = StoreText(Text, it.ShortText);
-        it.IntParam1 = FontSize;
-        it.IntParam2 = Background;
-        it.IntParam3 = Alignment;
+        SetTextLook(it, FontSize, Alignment, Background);
     });
 }
 

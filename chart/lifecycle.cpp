@@ -102,6 +102,7 @@ const TClassInfo& TPlotix::StaticClassInfo() {
             .Enum("TextBkStyle", &P::TextBkStyle, &P::SetTextBkStyle)
             .Color("TextBkColor", &P::TextBkColor, &P::SetTextBkColor).Default(clSilver)
             .Enum("TextAlignment", &P::TextAlignment, &P::SetTextAlignment)
+            .Bool("WheelZoom", &P::WheelZoom, &P::SetWheelZoom).Default(false)
             .Event("OnClick", &P::OnClick, &P::SetOnClick)
             .Event("OnDblClick", &P::OnDblClick, &P::SetOnDblClick)
             .Event("OnDragDrop", &P::OnDragDrop, &P::SetOnDragDrop)
@@ -265,6 +266,8 @@ void TCustomPlotix::ResetChart() {
     ClearZoomHistory();
     rangeLimits_ = {};
     mouseAction_ = maNone;
+    wheelZoom_ = false;
+    wheelRest_ = 0;
     mouse_.ClearDragStarts();
     autoRedraw_ = true;
     hold.Restore();

@@ -24,7 +24,13 @@ bool StoreAxisRange(TScaleProps& axis, double low, double high) noexcept {
         return true;
     }
     const bool lowOk = low >= LogEpsilon, highOk = high >= LogEpsilon;
-    axis.StoreRange(lowOk ? low : axis.RangeLow(), highOk ? high : axis.RangeHigh());
+    const double storeLow = lowOk ? low : axis.RangeLow(), storeHigh = highOk ? high : axis.RangeHigh();
+    // The end kept from before may meet the new one (a slot of the zoom history recorded while
+    // the axis was linear brings back 0 … 1 to an axis now at 1 … 10): a range that narrow, equal
+    // ends at worst, the mapping cannot use, so the axis stays as it is.
+    if (0.99L * axis.MinRange() > std::fabs(static_cast<Extended>(storeHigh) - static_cast<Extended>(storeLow)))
+        return false;
+    axis.StoreRange(storeLow, storeHigh);
     return lowOk || highOk;
 }
 
@@ -317,7 +323,9 @@ TAllLayerRanges TCustomPlotix::CurrentRanges() const noexcept {
 }
 
 void TCustomPlotix::PushZoomHistory() {
-    if (ComponentState().Contains(csLoading)) return;
+    // A step through the history sets the ranges of a slot; the layers joined to the ones it
+    // sets must not record that as a new step.
+    if (ComponentState().Contains(csLoading) || steppingHistory_) return;
     zoomHistory_.Push(CurrentRanges());
 }
 

@@ -31,9 +31,7 @@ bool Compute(Int64 extent, Int64 p0, Int64 p1, Extended middle, double low, doub
         m.K = 0;
         m.D = middle;
     }
-    m.KFast = static_cast<double>(m.K);
-    m.DFast = static_cast<double>(m.D);
-    m.FastSlack = TAxisMapping::SlackFor(m.DFast);
+    m.PrepareFast();
     out = m;
     return true;
 }

@@ -251,8 +251,10 @@ void TScaleProps::SetLabelType(TFigType value) {
 void TScaleProps::SetRangeLow(double value) {
     if (!std::isfinite(value)) return;
     if (std::fabs(rangeHigh_ - value) < minRange_) {
+        // A push the double cannot hold (past the largest, or lost to rounding at this
+        // magnitude) would leave equal or infinite ends: the value is refused.
         const double high = value + minRange_;
-        if (!std::isfinite(high)) return;
+        if (!std::isfinite(high) || high == value) return;
         rangeLow_ = value;
         rangeHigh_ = high;
     } else if (!(logarithmic_ && value < LogEpsilon)) {
@@ -265,7 +267,7 @@ void TScaleProps::SetRangeHigh(double value) {
     if (!std::isfinite(value)) return;
     if (std::fabs(rangeLow_ - value) < minRange_) {
         const double low = value - minRange_;
-        if (!std::isfinite(low)) return;
+        if (!std::isfinite(low) || low == value) return;
         rangeHigh_ = value;
         rangeLow_ = low;
     } else if (!(logarithmic_ && value < LogEpsilon)) {
@@ -284,7 +286,7 @@ void TScaleProps::SetMinRange(double value) {
     double centre = (rangeHigh_ + rangeLow_) / 2;
     if (!std::isfinite(centre)) centre = rangeHigh_ / 2 + rangeLow_ / 2;
     const double low = centre - value / 2, high = centre + value / 2;
-    if (!std::isfinite(low) || !std::isfinite(high)) return;
+    if (!std::isfinite(low) || !std::isfinite(high) || low == high) return;
     minRange_ = value;
     rangeLow_ = low;
     rangeHigh_ = high;

@@ -7,12 +7,9 @@
 #include <numbers>
 #include <utility>
 
+#include "chart/FastMapping.h"
 #include "chart/Render.h"
 #include "platform/controls/Controls.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kvb {
 
@@ -75,20 +72,16 @@ bool IsPixel(Byte mode, int point, int axis) noexcept {
 struct Placer {
     const TItemRenderInput& In;
     const TLayerMapping& Map;
-    const TFastAxisMapping& FX;
-    const TFastAxisMapping& FY;
     Int64 WorldDX, WorldDY;  // from control to canvas: Left − MarginLeft, Top − MarginTop
 
-    Placer(const TItemRenderInput& in, Integer layer, const TFastAxisMapping* fx, const TFastAxisMapping* fy) noexcept
+    Placer(const TItemRenderInput& in, Integer layer) noexcept
         : In(in),
           Map(in.Layers[LayerIndex(layer)]),
-          FX(fx[LayerIndex(layer)]),
-          FY(fy[LayerIndex(layer)]),
           WorldDX(Int64{in.Left} - in.Geometry.MarginLeft),
           WorldDY(Int64{in.Top} - in.Geometry.MarginTop) {}
 
-    Int64 MapX(double v) const noexcept { return FX.Map(Map.X, v); }
-    Int64 MapY(double v) const noexcept { return FY.Map(Map.Y, v); }
+    Int64 MapX(double v) const noexcept { return Map.X.MapFast(v); }
+    Int64 MapY(double v) const noexcept { return Map.Y.MapFast(v); }
 
     // A control position, limited, on the canvas.
     Integer CX(Int64 control) const noexcept { return Cv(Lim(control) + WorldDX); }
@@ -146,66 +139,11 @@ void Segment(TCanvas* c, Int64 x1, Int64 y1, Int64 x2, Int64 y2) {
     c->LineTo(Cv(x2), Cv(y2));
 }
 
-#if defined(__SSE2__)
-// Both coordinates of a world point through TFastAxisMapping's rule at once, limited to
-// ±30000 and moved to the canvas; false when either needs the exact path. Used for long runs
-// of line-tos, where the mapping is most of the work.
-class PairMapper {
-public:
-    PairMapper(const TFastAxisMapping& fx, const TFastAxisMapping& fy, Int64 dx, Int64 dy) noexcept
-        : k_(_mm_set_pd(fy.K, fx.K)),
-          d_(_mm_set_pd(fy.D, fx.D)),
-          slack_(_mm_set_pd(fy.Slack, fx.Slack)),
-          dx_(static_cast<Integer>(dx)),
-          dy_(static_cast<Integer>(dy)),
-          usable_(!fx.Exact && !fy.Exact && dx > -kCanvasMax / 2 && dx < kCanvasMax / 2 && dy > -kCanvasMax / 2 &&
-                  dy < kCanvasMax / 2) {}
-
-    bool Usable() const noexcept { return usable_; }
-    // xy: the item's X and Y, next to each other.
-    bool Map(const double* xy, TPoint& out) const noexcept {
-        const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
-        const __m128d p = _mm_add_pd(_mm_mul_pd(k_, _mm_loadu_pd(xy)), d_);
-        const __m128d inRange = _mm_and_pd(_mm_cmpgt_pd(p, _mm_set1_pd(-1e9)), _mm_cmplt_pd(p, _mm_set1_pd(1e9)));
-        const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(p));
-        const __m128d floor = _mm_sub_pd(t, _mm_and_pd(_mm_cmplt_pd(p, t), one));
-        const __m128d off = _mm_sub_pd(_mm_sub_pd(p, floor), half);
-        const __m128d distance = _mm_andnot_pd(_mm_set1_pd(-0.0), off);
-        const __m128d sure = _mm_and_pd(inRange, _mm_cmpgt_pd(distance, slack_));
-        if (_mm_movemask_pd(sure) != 3) return false;
-        __m128d r = _mm_add_pd(floor, _mm_and_pd(_mm_cmpgt_pd(off, zero), one));
-        r = _mm_min_pd(_mm_max_pd(r, _mm_set1_pd(-double(kLimit))), _mm_set1_pd(double(kLimit)));
-        const __m128i q = _mm_cvttpd_epi32(r);
-        out = {_mm_cvtsi128_si32(q) + dx_, _mm_cvtsi128_si32(_mm_srli_si128(q, 4)) + dy_};
-        return true;
-    }
-
-private:
-    __m128d k_, d_, slack_;
-    Integer dx_, dy_;
-    bool usable_;
-};
-#endif
 
 }  // namespace
 
-void TFastAxisMapping::Set(const TAxisMapping& m) noexcept {
-    K = static_cast<double>(m.K);
-    D = static_cast<double>(m.D);
-    // |K·v| ≤ |p| + |D| < 1e9 + |D| for every result the fast path takes.
-    Slack = (1e9 + 2 * std::fabs(D) + 1) * 0x1p-48;
-    Exact = m.Logarithmic || !std::isfinite(K) || !std::isfinite(D) || !(Slack < 0.25);
-}
-
 TItemRenderer::TItemRenderer() = default;
 TItemRenderer::~TItemRenderer() = default;
-
-void TItemRenderer::PrepareMapping(const TItemRenderInput& in) noexcept {
-    for (std::size_t i = 0; i < in.Layers.size(); ++i) {
-        fastX_[i].Set(in.Layers[i].X);
-        fastY_[i].Set(in.Layers[i].Y);
-    }
-}
 
 // =======================================================================================
 // [SECTION] Canvas settings
@@ -390,14 +328,16 @@ std::size_t TItemRenderer::JoinRun(const TItemRenderInput& in, std::span<const T
     const Integer width = penWidth_.Value;
     const TColor color = penColor_.Value, fill = brushColor_.Value;
     const TPenStyle style = penStyle_.Value;
-    const TFastAxisMapping fx = fastX_[layer], fy = fastY_[layer];
     const TAxisMapping& mx = in.Layers[layer].X;
     const TAxisMapping& my = in.Layers[layer].Y;
     const Int64 dx = Int64{in.Left} - in.Geometry.MarginLeft, dy = Int64{in.Top} - in.Geometry.MarginTop;
-#if defined(__SSE2__)
-    const PairMapper pair(fx, fy, dx, dy);
+    // Both coordinates at once where the offsets cannot take a limited position out of the
+    // canvas range; otherwise one by one.
+    const TPairMapper pair(in.Layers[layer], kLimit);
+    const bool pairs = pair.Usable() && dx > -kCanvasMax / 2 && dx < kCanvasMax / 2 && dy > -kCanvasMax / 2 &&
+                       dy < kCanvasMax / 2;
+    const Integer pdx = static_cast<Integer>(dx), pdy = static_cast<Integer>(dy);
     static_assert(offsetof(TqxChartItem, Y) == offsetof(TqxChartItem, X) + sizeof(double));
-#endif
     TPoint* buffer = poly_.data();
     Integer count = polyCount_;
     for (; i < items.size(); ++i) {
@@ -409,10 +349,12 @@ std::size_t TItemRenderer::JoinRun(const TItemRenderInput& in, std::span<const T
             !classVisible[it.ItemClass] || !Finite(it.X) || !Finite(it.Y))
             break;
         TPoint q;
-#if defined(__SSE2__)
-        if (!pair.Usable() || !pair.Map(&it.X, q))
-#endif
-            q = {Cv(Lim(fx.Map(mx, it.X)) + dx), Cv(Lim(fy.Map(my, it.Y)) + dy)};
+        if (pairs && pair.Map(&it.X, q)) {
+            q.X += pdx;
+            q.Y += pdy;
+        } else {
+            q = {Cv(Lim(mx.MapFast(it.X)) + dx), Cv(Lim(my.MapFast(it.Y)) + dy)};
+        }
         buffer[count++] = q;
         if (count == PolylineCapacity) {
             polyCount_ = count;
@@ -431,7 +373,6 @@ void TItemRenderer::RenderContainer(const TItemRenderInput& in, const std::share
     // Held for the pass: a handler may make the chart drop or swap its container.
     const std::shared_ptr<const TQxItemContainer> hold = container;
     if (!hold) return;
-    PrepareMapping(in);
     const std::array<bool, 256>& classVisible = isAnnotation ? in.AnnotClassVisible : in.ClassVisible;
     // Only handlers can change the container during the pass; after each one the items are
     // taken afresh (a handler may add, clear or move them).
@@ -500,7 +441,6 @@ void TItemRenderer::DrawMarkAt(const TItemRenderInput& in, TCanvas* c, Byte symb
 
 void TItemRenderer::RenderItem(const TItemRenderInput& in, const TqxChartItem& Item,
                                std::span<const std::string> LongTexts, bool IsAnnotation, Integer Index) {
-    PrepareMapping(in);
     Draw(in, Item, LongTexts, IsAnnotation, Index);
 }
 
@@ -521,7 +461,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
         RenderText(in, Item, LongTexts, IsAnnotation, Index, c, b);
         return;
     }
-    const Placer p(in, Item.Layer, fastX_.data(), fastY_.data());
+    const Placer p(in, Item.Layer);
     // Every kind but the texts draws with the item's pen width; it is taken over once the
     // item's values are known to be usable, so that an item that draws nothing changes nothing.
     // The width of a polyline is that of its points: a new width ends it.
@@ -928,7 +868,7 @@ void TItemRenderer::RenderText(const TItemRenderInput& in, const TqxChartItem& i
     TCanvas* cv = in.Canvas;
     // The text handler may change the chart's items; nothing below reads the container again.
     const TqxChartItem it = item;
-    const Placer p(in, it.Layer, fastX_.data(), fastY_.data());
+    const Placer p(in, it.Layer);
     TPoint anchor;
     if (it.ItemKind == ikText) {
         if (!p.Point(it, 0, anchor)) return;
@@ -984,7 +924,6 @@ void TItemRenderer::RenderTextLabels(const TItemRenderInput& in) {
     if (c == nullptr) return;
     FlushPolyline(c);
     PenWidth(c, 1);
-    PrepareMapping(in);
     for (std::size_t i = in.TextLabels.size(); i-- > 0;) {
         const TCustomTextLabel* label = in.TextLabels[i];
         if (label == nullptr || label->Mode() == tlOff || !label->Visible() ||
@@ -997,7 +936,7 @@ void TItemRenderer::RenderTextLabels(const TItemRenderInput& in) {
 void TItemRenderer::RenderLabel(const TItemRenderInput& in, TCanvas* c, const TCustomTextLabel& label) {
     const double posX = label.PosX(), posY = label.PosY();
     if (!Finite(posX) || !Finite(posY)) return;
-    const Placer p(in, label.Layer(), fastX_.data(), fastY_.data());
+    const Placer p(in, label.Layer());
     const TTxtLblAttachMode attach = label.AttachToData();
     const bool worldX = attach == tlamXOnly || attach == tlamBoth;
     const bool worldY = attach == tlamYOnly || attach == tlamBoth;

@@ -185,14 +185,13 @@ public:
     // its items: no array of all the pixels in between.
     void MapAndDraw() {
         TCanvas* c = Begin();
-        const TFastAxisMapping fx(mapping_.X), fy(mapping_.Y);
         Integer x[kPolylineChunk], y[kPolylineChunk];
         TPoint chunk[kPolylineChunk];
         const std::size_t n = signal_.Size();
         for (std::size_t start = 0; start + 1 < n; start += kPolylineChunk - 1) {
             const std::size_t count = std::min(kPolylineChunk, n - start);
-            fx.MapMany(std::span<const double>(signal_.X.data() + start, count), std::span<Integer>(x, count));
-            fy.MapMany(std::span<const double>(signal_.Y.data() + start, count), std::span<Integer>(y, count));
+            mapping_.X.MapMany(std::span<const double>(signal_.X.data() + start, count), std::span<Integer>(x, count));
+            mapping_.Y.MapMany(std::span<const double>(signal_.Y.data() + start, count), std::span<Integer>(y, count));
             for (std::size_t i = 0; i < count; ++i) chunk[i] = {x[i], y[i]};
             c->Polyline(std::span<const TPoint>(chunk, count));
         }

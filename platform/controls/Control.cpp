@@ -331,6 +331,8 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
     }
 }
 
+void TControl::WMMouseMove(TShiftState Shift, Integer X, Integer Y) { MouseMove(Shift, X, Y); }
+
 void TControl::MouseEnter() {
     if (onMouseEnter_) {
         TNotifyEvent h = onMouseEnter_;
@@ -401,7 +403,7 @@ void TControl::HostMouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
 }
 
 void TControl::HostMouseMove(TShiftState Shift, Integer X, Integer Y) {
-    Dispatch([&] { MouseMove(Shift, X, Y); });
+    Dispatch([&] { WMMouseMove(Shift, X, Y); });
 }
 
 void TControl::HostMouseEnter() {

@@ -402,6 +402,11 @@ protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // The mouse-move message as the host delivers it, before the framework's handling of it;
+    // the default is that handling: MouseMove, which fires OnMouseMove. A control that must
+    // act around the whole handling of the message (drop a message that arrives while it is
+    // still handling the previous one, report after OnMouseMove) overrides this.
+    virtual void WMMouseMove(TShiftState Shift, Integer X, Integer Y);
     virtual void MouseEnter();
     virtual void MouseLeave();
     // Fires OnMouseWheel, then OnMouseWheelDown/Up when nobody handled it; answers Handled.

@@ -102,6 +102,15 @@ e2e_capture() {
   fi
 }
 
+# e2e_crop FILE CROP DEST: the part CROP (WxH+X+Y) of a picture, written to DEST.
+e2e_crop() {
+  local msg size
+  rm -f "$3"
+  msg=$(convert "$1" -crop "$2" +repage "$3" 2>&1) || fail "cutting $2 from $1: $msg"
+  size=$(e2e_size "$3") || exit 1
+  [ "${size/ /x}" = "${2%%+*}" ] || fail "$1 does not hold $2: the part is ${size/ /x}"
+}
+
 # e2e_colours FILE: the number of distinct colours in a picture.
 e2e_colours() {
   local n

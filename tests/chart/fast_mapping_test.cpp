@@ -1,9 +1,11 @@
-// The batched mapping against TAxisMapping::Map, value by value: random and hand-made
-// mappings (linear, logarithmic, reversed, without extent, with coefficients beyond the
-// double's range), and values that land on or right next to rounding boundaries, the clamp
-// limits, the logarithmic floor, or are NaN, infinite, huge, tiny or any bit pattern at all.
+// TAxisMapping::MapFast and the batched and paired mappings against TAxisMapping::Map, value by
+// value: random and hand-made mappings (linear, logarithmic, reversed, without extent, with
+// coefficients beyond the double's range), and values that land on or right next to rounding
+// boundaries, the clamp limits, the logarithmic floor, or are NaN, infinite, huge, tiny or any
+// bit pattern at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -112,18 +114,18 @@ TEST(FastMapping, EqualsMapForEveryValue) {
             m.D = d;
             m.Logarithmic = log;
             m.LowEnd = log ? 600 : 0;
+            m.PrepareFast();
             mappings.push_back(m);
         }
     for (int i = 0; i < 300; ++i) mappings.push_back(RandomChartMapping(rng));
 
     for (const TAxisMapping& m : mappings) {
-        const TFastAxisMapping fast(m);
         const std::vector<double> values = ValuesFor(m, rng, 8000);
         std::vector<Integer> batch(values.size());
-        fast.MapMany(values, batch);
+        m.MapMany(values, batch);
         for (std::size_t i = 0; i < values.size(); ++i) {
             const Integer want = m.Map(values[i]);
-            ASSERT_EQ(fast.Map(values[i]), want) << Describe(m, values[i]);
+            ASSERT_EQ(m.MapFast(values[i]), want) << Describe(m, values[i]);
             ASSERT_EQ(batch[i], want) << "in a batch: " << Describe(m, values[i]);
         }
     }
@@ -146,7 +148,6 @@ TEST(FastMapping, EveryDoubleAcrossAHalf) {
     ComputeXMapping(g, 1e-3, 1e5, true, mappings[2]);
     ComputeYMapping(g, 7e8, 0.2, true, mappings[3]);
     for (const TAxisMapping& m : mappings) {
-        const TFastAxisMapping fast(m);
         for (int pixel = -50; pixel < 900; pixel += 7) {
             const Extended h = pixel + 0.5L;
             Extended w = (h - m.D) / m.K;
@@ -156,9 +157,9 @@ TEST(FastMapping, EveryDoubleAcrossAHalf) {
             std::vector<double> sweep;
             for (int i = 0; i < 401; ++i, v = std::nextafter(v, kInf)) sweep.push_back(v);
             std::vector<Integer> batch(sweep.size());
-            fast.MapMany(sweep, batch);
+            m.MapMany(sweep, batch);
             for (std::size_t i = 0; i < sweep.size(); ++i) {
-                ASSERT_EQ(fast.Map(sweep[i]), m.Map(sweep[i])) << Describe(m, sweep[i]);
+                ASSERT_EQ(m.MapFast(sweep[i]), m.Map(sweep[i])) << Describe(m, sweep[i]);
                 ASSERT_EQ(batch[i], m.Map(sweep[i])) << "in a batch: " << Describe(m, sweep[i]);
             }
         }
@@ -218,6 +219,169 @@ TEST(FastMapping, BatchesMapEveryElement) {
     WorldToPixelMany(layer, std::span<const double>(xs).first(5), std::span<const double>(ys).first(1), two);
     EXPECT_EQ(two[0], layer.WorldToPixel(xs[0], ys[0]));
     EXPECT_EQ(two[1], TPoint{});
+}
+
+// MapFast against Map: the same pixel for every value, over linear and logarithmic axes of many
+// sizes and ranges, with values placed right at halves between pixels where the two computations
+// are most likely to round apart.
+TEST(FastMapping, SameResultAsTheExtendedComputation) {
+    std::mt19937_64 rng(1234567);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto pick = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+    const double special[] = {0.0, -0.0, 1e-100, std::nextafter(1e-100, 0.0), 5e-324, 1e300, -1e300,
+                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max()};
+    long checked = 0;
+    for (int axis = 0; axis < 2000; ++axis) {
+        const bool logarithmic = axis % 3 == 0;
+        TChartGeometry g{static_cast<Integer>(pick(100, 30000)), static_cast<Integer>(pick(100, 30000)), 50, 20, 20, 40, 0};
+        double low, high;
+        if (logarithmic) {
+            low = std::pow(10.0, pick(-99, 300));
+            high = low * std::pow(10.0, pick(-5, 5));
+        } else {
+            const double centre = (unit(rng) < 0.5 ? 1 : -1) * std::pow(10.0, pick(-300, 300));
+            const double width = std::fabs(centre) * std::pow(10.0, pick(-15, 3)) + std::pow(10.0, pick(-300, 0));
+            low = centre - width / 2;
+            high = unit(rng) < 0.3 ? centre - width : centre + width / 2;
+        }
+        TAxisMapping m;
+        const bool ok = axis % 2 ? ComputeXMapping(g, low, high, logarithmic, m) : ComputeYMapping(g, low, high, logarithmic, m);
+        if (!ok) continue;
+        for (int i = 0; i < 200; ++i) {
+            double v;
+            if (i < 11) {
+                v = special[i];
+            } else if (i % 2 == 0 && m.K != 0) {
+                // A value whose pixel is (nearly) a half.
+                const Extended target = std::floor(pick(-2e9, 2e9) * unit(rng) * unit(rng)) + 0.5L;
+                const Extended w = (target - m.D) / m.K;
+                v = static_cast<double>(logarithmic ? std::exp(w) : w);
+                v = std::nextafter(v, i % 4 == 0 ? 1e308 : -1e308);
+            } else {
+                v = logarithmic ? low * std::pow(high / low, pick(-0.5, 1.5)) : low + (high - low) * pick(-0.5, 1.5);
+            }
+            ++checked;
+            const Integer fast = m.MapFast(v), exact = m.Map(v);
+            ASSERT_EQ(fast, exact) << "value " << v << " on " << low << " … " << high << (logarithmic ? " log" : "");
+        }
+    }
+    EXPECT_GT(checked, 300000);
+}
+
+TEST(FastMapping, ChartMappingsGiveTheExtendedPixelEvenNextToHalves) {
+    std::mt19937 rng(99);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    long checked = 0, nearHalves = 0;
+    for (int m = 0; m < 400; ++m) {
+        TChartGeometry g;
+        g.Width = std::uniform_int_distribution<int>(2, 3000)(rng);
+        g.Height = std::uniform_int_distribution<int>(2, 3000)(rng);
+        g.MarginLeft = std::uniform_int_distribution<int>(-50, 200)(rng);
+        g.MarginTop = std::uniform_int_distribution<int>(-50, 200)(rng);
+        const double scale = std::pow(10.0, uniform(-12, 12));
+        const double low = uniform(-1, 1) * scale, high = low + (m % 2 ? 1 : -1) * uniform(1e-3, 10) * scale;
+        TAxisMapping ax, ay;
+        ASSERT_TRUE(ComputeXMapping(g, low, high, false, ax));
+        ASSERT_TRUE(ComputeYMapping(g, low, high, false, ay));
+        for (const TAxisMapping* a : {&ax, &ay}) {
+            // Linear, or constant where the chart area has no extent along the axis.
+            if (a->K != 0) {
+                ASSERT_EQ(int(a->Fast.Kind), int(TAxisMapping::TFastTerms::fkLinear));
+                ASSERT_GT(a->Fast.QuickHalf, 0.4);
+            } else {
+                ASSERT_EQ(int(a->Fast.Kind), int(TAxisMapping::TFastTerms::fkConstant));
+            }
+            for (int i = 0; i < 250; ++i) {
+                double v;
+                if (i % 2 == 0) {
+                    v = low + (high - low) * uniform(-3, 4);
+                } else {
+                    // A value that the extended mapping puts on a half pixel, or within a few
+                    // units of the last place of one.
+                    const Extended n = std::floor(static_cast<Extended>(uniform(-5000, 5000))) + 0.5L;
+                    v = static_cast<double>((n - a->D) / a->K);
+                    for (int k = i % 7; k > 0; --k) v = std::nextafter(v, k % 2 ? 1e308 : -1e308);
+                    ++nearHalves;
+                }
+                ASSERT_EQ(a->MapFast(v), a->Map(v)) << "K " << double(a->K) << " D " << double(a->D) << " v " << v;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 200000);
+    EXPECT_GT(nearHalves, 90000);
+}
+
+// A logarithmic axis, coefficients beyond the double's range, and values far out.
+TEST(FastMapping, LogarithmicUnusableAndFarOutValues) {
+    TChartGeometry g{400, 300, 50, 20, 20, 40, 0};
+    TAxisMapping log;
+    ASSERT_TRUE(ComputeXMapping(g, 1, 1000, true, log));
+    EXPECT_EQ(log.Fast.Kind, TAxisMapping::TFastTerms::fkLogarithmic);
+    for (double v : {0.0, -5.0, 1.0, 10.0, 999.0, 1e300, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(log.MapFast(v), log.Map(v)) << v;
+    // X = 10 one third of the way across, the low end at the left edge, X ≤ 0 at pixel 0.
+    EXPECT_EQ(log.MapFast(10), 50 + 110);
+    EXPECT_EQ(log.MapFast(1), 50);
+    EXPECT_EQ(log.MapFast(-5), 0);
+    TAxisMapping wild;
+    wild.K = 1e300L * 1e300L;
+    wild.PrepareFast();
+    EXPECT_EQ(wild.Fast.Kind, TAxisMapping::TFastTerms::fkExact);
+    for (double v : {0.0, 1.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) EXPECT_EQ(wild.MapFast(v), wild.Map(v)) << v;
+    TAxisMapping lin;
+    ASSERT_TRUE(ComputeXMapping(g, 0, 1, false, lin));
+    for (double v : {1e300, -1e300, 1e7, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(lin.MapFast(v), lin.Map(v)) << v;
+    // Set by hand and not prepared: Map decides every value.
+    TAxisMapping hand = lin;
+    hand.K = 3;
+    hand.D = 0.5L;
+    hand.Fast = {};
+    for (double v : {0.0, 1.0, 2.5, -7.25}) EXPECT_EQ(hand.MapFast(v), hand.Map(v)) << v;
+}
+
+// The pair mapper of long curves: where it answers, both pixels are exactly WorldToPixel's,
+// limited; it declines only where MapFast takes its careful path, and never on a plain value.
+TEST(FastMapping, PairsGiveWorldToPixelLimited) {
+    std::mt19937_64 rng(77);
+    long answered = 0, declined = 0;
+    for (int round = 0; round < 200; ++round) {
+        TLayerMapping layer;
+        layer.X = RandomChartMapping(rng);
+        layer.Y = RandomChartMapping(rng);
+        const Integer limit = round % 3 == 0 ? 30000 : 2147483647;
+        const TPairMapper pair(layer, limit);
+        const bool linear = layer.X.Fast.Kind == TAxisMapping::TFastTerms::fkLinear &&
+                            layer.Y.Fast.Kind == TAxisMapping::TFastTerms::fkLinear;
+        if (!linear) {
+            EXPECT_FALSE(pair.Usable());
+            continue;
+        }
+        const std::vector<double> xs = ValuesFor(layer.X, rng, 2000), ys = ValuesFor(layer.Y, rng, 2000);
+        for (std::size_t i = 0; i < std::min(xs.size(), ys.size()); ++i) {
+            const double xy[2] = {xs[i], ys[i]};
+            TPoint got{-5, -5};
+            const TPoint want = layer.WorldToPixel(xs[i], ys[i]);
+            if (pair.Map(xy, got)) {
+                ++answered;
+                ASSERT_EQ(got.X, std::clamp(want.X, -limit, limit)) << Describe(layer.X, xs[i]);
+                ASSERT_EQ(got.Y, std::clamp(want.Y, -limit, limit)) << Describe(layer.Y, ys[i]);
+            } else {
+                ++declined;
+                ASSERT_EQ(got, (TPoint{-5, -5})) << "a declined pair wrote its answer";
+            }
+        }
+        // A value in the middle of a pixel is always answered.
+        const double mid[2] = {static_cast<double>((400.25L - layer.X.D) / layer.X.K),
+                               static_cast<double>((300.25L - layer.Y.D) / layer.Y.K)};
+        TPoint p;
+        if (std::isfinite(mid[0]) && std::isfinite(mid[1]) && layer.X.Fast.QuickHalf > 0.4 && layer.Y.Fast.QuickHalf > 0.4)
+            EXPECT_TRUE(pair.Map(mid, p)) << Describe(layer.X, mid[0]);
+    }
+    EXPECT_GT(answered, 50000);
+    EXPECT_GT(declined, 0);
 }
 
 }  // namespace

@@ -248,6 +248,34 @@ TEST_F(ItemStore, AddingOperationsStoreTheirKindModeAndFields) {
     EXPECT_EQ(find(ikOffsetText).Y2, 4.0);
 }
 
+// A text item takes what its adding operation leaves out from the chart at that moment: the
+// size of TextFont, TextAlignment and TextBkStyle; later changes of those leave it as it is.
+TEST_F(ItemStore, TextItemsTakeTheChartsTextLookWhenAdded) {
+    TFont font;
+    font.SetSize(14);
+    chart.SetTextFont(&font);
+    chart.SetTextAlignment(taRightJustify);
+    chart.SetTextBkStyle(tbSolid);
+    chart.TextAt(1.0, 2.0, "a");
+    chart.OffsetText(1.0, 2.0, 3, 4, "b");
+    chart.TextAt(1.0, 2.0, "c", 9, taLeftJustify, 0);
+    chart.OffsetText(1.0, 2.0, 3, 4, "d", 11, taCenter, 7);
+    font.SetSize(20);
+    chart.SetTextFont(&font);
+    chart.SetTextAlignment(taCenter);
+    chart.SetTextBkStyle(tbClear);
+    chart.TextAt(1, 2, "e");
+    struct Want { Integer size, background, alignment; };
+    const Want want[] = {{14, 1, taRightJustify}, {14, 1, taRightJustify}, {9, 0, taLeftJustify},
+                         {11, 7, taCenter}, {20, 0, taCenter}};
+    ASSERT_EQ(chart.ItemCount(), 5);
+    for (Integer i = 0; i < 5; ++i) {
+        EXPECT_EQ(Data(i).IntParam1, want[i].size) << i;
+        EXPECT_EQ(Data(i).IntParam2, want[i].background) << i;
+        EXPECT_EQ(Data(i).IntParam3, want[i].alignment) << i;
+    }
+}
+
 TEST_F(ItemStore, TextsGoToShortTextOrTheLongTextTable) {
     const std::string exact17(17, 'a');
     const std::string long1 = "first line\nsecond line";

@@ -294,7 +294,7 @@ TEST(PublishedTable, PropertiesAndEventsInOrder) {
         "CrossHair4", "MouseAction", "MouseCursorFixed", "PanGridDx", "PanGridDy", "PanGridOffsX",
         "PanGridOffsY", "Scale1X", "Scale1Y", "Scale2X", "Scale2Y", "Scale3X", "Scale3Y", "Scale4X", "Scale4Y",
         "StandardLayout", "ShadowWidth", "ShadowStyle", "ShadowColor", "ShadowBakColor", "UseDataOf", "TextFont",
-        "TextFontStyle", "TextBkStyle", "TextBkColor", "TextAlignment",
+        "TextFontStyle", "TextBkStyle", "TextBkColor", "TextAlignment", "WheelZoom",
         "OnClick", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnMouseMove", "OnMouseDown",
         "OnMouseUp", "OnKeyDown", "OnKeyUp", "OnKeyPress", "OnMouseMoveInChart", "OnMouseEnter", "OnMouseLeave",
         "OnMouseWheel", "OnMouseWheelUp", "OnMouseWheelDown", "OnRubberBand", "OnSelectRect", "OnZoomPan",
@@ -314,7 +314,8 @@ TEST(PublishedTable, DeclaredDefaults) {
         {"Align", alNone}, {"Visible", 1}, {"MarginLeft", 50}, {"LRim", 50}, {"DataColor", clBlack},
         {"PenStyle", psSolid}, {"ChartFrameColor", clBlack}, {"FillColor", clSilver}, {"ChartColor", clWhite},
         {"WindColor", clBtnFace}, {"GridColor", clBlack}, {"LineWidth", 1}, {"ShadowWidth", 0},
-        {"TextBkColor", clSilver}, {"DragKind", dkDrag}, {"DragMode", dmManual}, {"DragCursor", crDrag}};
+        {"TextBkColor", clSilver}, {"DragKind", dkDrag}, {"DragMode", dmManual}, {"DragCursor", crDrag},
+        {"WheelZoom", 0}};
     for (const Case& c : withDefault) {
         const TPropInfo* p = info.FindProp(c.name);
         ASSERT_NE(p, nullptr) << c.name;
@@ -406,7 +407,7 @@ TEST_F(ShownChart, RepaintsAsEachSetterAsks) {
         {"TextBkStyle", [&] { chart->SetTextBkStyle(tbSolid); }, 0},
         {"an item", [&] { chart->DrawPenTo(1, 1.0); }, 0},
         {"ClearItems", [&] { chart->ClearItems(); }, 0},
-        {"ShowItems", [&] { chart->ShowItems(); }, 1},
+        {"ShowItems: the chart area alone, without Paint", [&] { chart->ShowItems(); }, 0},
         {"SetBounds: the host repaints later", [&] { chart->SetBounds(10, 10, 420, 170); }, 0},
         {"SuppressPaint raised", [&] { chart->SetSuppressPaint(true); }, 0},
         {"a setter while suppressed", [&] { chart->SetChartColor(clBlue); }, 0},

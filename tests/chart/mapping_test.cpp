@@ -198,6 +198,14 @@ TEST_F(Layers, SetLayerRangeLeavesOutLogarithmicEndsBelowEpsilon) {
     chart.SetLayerRange(1, false, false, 5, 0, -1, 1);
     EXPECT_EQ(chart.Scale1X()->RangeLow(), 5.0);
     EXPECT_EQ(chart.Scale1X()->RangeHigh(), 100.0);
+    // An end left out must not meet the one kept: 100 … 100 is no range, the axis stays.
+    const Integer index = chart.ZoomHistoryIndex();
+    chart.SetLayerRange(1, true, false, 100, 0, 0, 1);
+    EXPECT_EQ(chart.Scale1X()->RangeLow(), 5.0);
+    EXPECT_EQ(chart.Scale1X()->RangeHigh(), 100.0);
+    EXPECT_EQ(chart.ZoomHistoryIndex(), index % 16 + 1) << "the Y range was stored";
+    chart.SetLayerRange(1, false, false, 0, 0, 5 + 1e-11, 1);
+    EXPECT_EQ(chart.Scale1X()->RangeHigh(), 100.0) << "narrower than MinRange";
 }
 
 TEST_F(Layers, RangeLimitsForPanAndZoom) {

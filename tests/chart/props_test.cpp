@@ -225,6 +225,22 @@ TEST(ScaleProps, NonFiniteNumbersAreIgnored) {
     k.props.StoreRange(-1.7e308, 1.7e308);
     k.props.SetMinRange(1e-5);
     EXPECT_EQ(k.props.RangeLow(), -1.7e308);
+    // A push by MinRange that rounding loses at the value's magnitude would leave equal ends:
+    // refused too (the mouse's isometric and zoom paths meet such values).
+    k.props.SetMinRange(1e-10);
+    k.props.StoreRange(-1e300, -5e299);
+    k.changes = 0;
+    k.props.SetRangeLow(-5e299);
+    k.props.SetRangeHigh(-1e300);
+    EXPECT_EQ(k.props.RangeLow(), -1e300);
+    EXPECT_EQ(k.props.RangeHigh(), -5e299);
+    k.props.StoreRange(1e20, 1e20 + 65536);
+    k.props.SetMinRange(1);
+    EXPECT_EQ(k.props.RangeLow(), 1e20) << "wide enough: stored";
+    k.props.StoreRange(1e20, 1e20);
+    k.props.SetMinRange(2);
+    EXPECT_EQ(k.props.MinRange(), 1) << "a widening lost to rounding is refused whole";
+    EXPECT_EQ(k.changes, 0);
 }
 
 TEST(ScaleProps, LogarithmicDuringAndAfterLoading) {

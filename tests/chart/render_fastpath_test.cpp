@@ -1,7 +1,6 @@
-// The renderer's fast paths against its plain ones: the double-precision axis mapping against
-// TAxisMapping::Map in extended precision, and the joined runs of line-tos against drawing
+// The renderer's fast path against its plain one: the joined runs of line-tos against drawing
 // every item through the full item path (which an item event handler forces), canvas call by
-// canvas call and pixel by pixel.
+// canvas call and pixel by pixel. (The mapping they share is checked in fast_mapping_test.)
 #include <cmath>
 #include <limits>
 #include <random>
@@ -13,66 +12,6 @@ namespace {
 
 using test::CallRecorder;
 using test::RenderStage;
-
-TEST(RenderFastMapping, GivesTheExtendedMappingsPixelEvenNextToHalves) {
-    std::mt19937 rng(99);
-    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
-    long checked = 0, nearHalves = 0;
-    for (int m = 0; m < 400; ++m) {
-        TChartGeometry g;
-        g.Width = std::uniform_int_distribution<int>(2, 3000)(rng);
-        g.Height = std::uniform_int_distribution<int>(2, 3000)(rng);
-        g.MarginLeft = std::uniform_int_distribution<int>(-50, 200)(rng);
-        g.MarginTop = std::uniform_int_distribution<int>(-50, 200)(rng);
-        const double scale = std::pow(10.0, uniform(-12, 12));
-        const double low = uniform(-1, 1) * scale, high = low + (m % 2 ? 1 : -1) * uniform(1e-3, 10) * scale;
-        TAxisMapping ax, ay;
-        ASSERT_TRUE(ComputeXMapping(g, low, high, false, ax));
-        ASSERT_TRUE(ComputeYMapping(g, low, high, false, ay));
-        for (const TAxisMapping* a : {&ax, &ay}) {
-            TFastAxisMapping f;
-            f.Set(*a);
-            ASSERT_FALSE(f.Exact);
-            for (int i = 0; i < 250; ++i) {
-                double v;
-                if (i % 2 == 0) {
-                    v = low + (high - low) * uniform(-3, 4);
-                } else {
-                    // A value that the extended mapping puts on a half pixel, or within a few
-                    // units of the last place of one.
-                    const Extended n = std::floor(static_cast<Extended>(uniform(-5000, 5000))) + 0.5L;
-                    v = static_cast<double>((n - a->D) / a->K);
-                    for (int k = i % 7; k > 0; --k) v = std::nextafter(v, k % 2 ? 1e308 : -1e308);
-                    ++nearHalves;
-                }
-                ASSERT_EQ(f.Map(*a, v), a->Map(v)) << "K " << double(a->K) << " D " << double(a->D) << " v " << v;
-                ++checked;
-            }
-        }
-    }
-    EXPECT_EQ(checked, 200000);
-    EXPECT_GT(nearHalves, 90000);
-}
-
-TEST(RenderFastMapping, LeavesLogarithmicAndUnusableAxesToTheExactMapping) {
-    TChartGeometry g{400, 300, 50, 20, 20, 40, 0};
-    TAxisMapping log;
-    ASSERT_TRUE(ComputeXMapping(g, 1, 1000, true, log));
-    TFastAxisMapping f;
-    f.Set(log);
-    EXPECT_TRUE(f.Exact);
-    for (double v : {0.0, -5.0, 1.0, 10.0, 999.0, 1e300, std::numeric_limits<double>::quiet_NaN()})
-        EXPECT_EQ(f.Map(log, v), log.Map(v)) << v;
-    TAxisMapping wild;
-    wild.K = 1e300L * 1e300L;
-    f.Set(wild);
-    EXPECT_TRUE(f.Exact);
-    TAxisMapping lin;
-    ASSERT_TRUE(ComputeXMapping(g, 0, 1, false, lin));
-    f.Set(lin);
-    for (double v : {1e300, -1e300, 1e7, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
-        EXPECT_EQ(f.Map(lin, v), lin.Map(v)) << v;
-}
 
 // Random curves: long runs of line-tos with changes of every attribute the joined path looks
 // at, gaps, other kinds between them, hidden classes and layers, offsets and monochrome.

@@ -3,7 +3,9 @@
 #include "platform/hosts/headless/Headless.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/controls/ControlsInternal.h"
 
@@ -28,7 +30,17 @@ public:
         if (w == width_ && h == height_) return;
         width_ = w;
         height_ = h;
-        pixels_.assign(std::size_t(w) * std::size_t(h), 0xFFFFFFFFu);
+        // A window larger than any bitmap may be (a quarter of a billion pixels) gets no
+        // surface, as a window system refuses one it cannot back: it shows nothing.
+        const std::uint64_t count = std::uint64_t(std::max(w, 0)) * std::uint64_t(std::max(h, 0));
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+        if (count > (std::uint64_t(1) << 28)) return;
+        try {
+            pixels_.assign(static_cast<std::size_t>(count), 0xFFFFFFFFu);
+        } catch (const std::bad_alloc&) {
+            pixels_.clear();
+        }
     }
     void Invalidate() override {
         if (pending_) return;
@@ -167,8 +179,13 @@ TControl* THeadlessHost::Target(TForm* form, Integer x, Integer y) const noexcep
 }
 
 TPoint THeadlessHost::ToClient(TForm*, TControl* c, Integer x, Integer y) const noexcept {
+    // Tests inject positions up to the Integer extremes; the control gets them saturated, as a
+    // window system never reports a position beyond its coordinate range.
     const TPoint origin = c->ClientToForm(Point(0, 0));
-    return Point(x - origin.X, y - origin.Y);
+    const auto sub = [](Integer a, Integer b) {
+        return static_cast<Integer>(std::clamp<Int64>(Int64{a} - b, INT32_MIN, INT32_MAX));
+    };
+    return Point(sub(x, origin.X), sub(y, origin.Y));
 }
 
 TShiftState THeadlessHost::Held(TShiftState keys) const noexcept {

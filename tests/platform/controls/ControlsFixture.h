@@ -34,6 +34,8 @@ public:
     int PaintCount = 0;
     TColor Fill = clRed;
     TRect Box = Rect(2, 3, 6, 5);
+    // Also log the mouse-move message around its handling.
+    bool LogMessages = false;
 
 protected:
     void CreateWnd() override {
@@ -58,6 +60,11 @@ protected:
     void MouseMove(TShiftState s, Integer x, Integer y) override {
         Log.push_back("move " + ShiftText(s) + " " + std::to_string(x) + "," + std::to_string(y));
         TCustomControl::MouseMove(s, x, y);
+    }
+    void WMMouseMove(TShiftState s, Integer x, Integer y) override {
+        if (LogMessages) Log.push_back("message " + ShiftText(s) + " " + std::to_string(x) + "," + std::to_string(y));
+        TCustomControl::WMMouseMove(s, x, y);
+        if (LogMessages) Log.push_back("message done");
     }
     void DblClick() override {
         Log.push_back("dblclick");

@@ -73,6 +73,22 @@ TEST_F(ControlsTest, ResizingReallocatesTheSurfaceAndRepaints) {
     EXPECT_EQ(probe->PaintCount, paints);
 }
 
+// A window larger than any bitmap may be gets no surface: it paints into nothing, and takes a
+// surface again at a size that can have one.
+TEST_F(ControlsTest, AWindowTooLargeForMemoryHasNoSurface) {
+    ShowForm();
+    probe->SetBounds(0, 0, 20000, 20000);  // 4e8 pixels, above 2^28
+    EXPECT_EQ(host->SurfaceOf(probe).Bits, nullptr);
+    Application()->ProcessMessages();
+    EXPECT_EQ(probe->Canvas()->Pixels(5, 4), TColor(0xFFFFFFFF)) << "a read outside any surface";
+    probe->SetBounds(0, 0, 16384, 16385);  // one row more than 2^28 pixels
+    EXPECT_EQ(host->SurfaceOf(probe).Bits, nullptr);
+    probe->SetBounds(0, 0, 8, 6);
+    EXPECT_EQ(host->SurfaceOf(probe).Width, 8);
+    Application()->ProcessMessages();
+    EXPECT_EQ(probe->Canvas()->Pixels(5, 4), clRed);
+}
+
 TEST_F(ControlsTest, ControlJoiningAShownFormGetsItsWindowAtOnce) {
     ShowForm();
     auto* late = new TProbe(form);

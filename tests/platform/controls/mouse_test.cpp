@@ -15,6 +15,21 @@ TEST_F(ControlsTest, InputReachesTheControlUnderThePointInItsCoordinates) {
                                "click", "up L [] 6,6"}));
 }
 
+TEST_F(ControlsTest, TheMouseMoveMessageWrapsTheWholeHandlingOfAMove) {
+    ShowForm();
+    probe->LogMessages = true;
+    probe->SetOnMouseMove([&](TObject*, TShiftState, Integer, Integer) { probe->Log.push_back("OnMouseMove"); });
+    host->MouseMove(form, 15, 25, {ssCtrl});
+    EXPECT_EQ(probe->Log, (Log{"enter", "message [Ctrl] 5,5", "move [Ctrl] 5,5", "OnMouseMove", "message done"}));
+    // A handler that throws ends the message there; the framework shows the error.
+    probe->Log.clear();
+    probe->SetOnMouseMove([](TObject*, TShiftState, Integer, Integer) { throw Exception("no move"); });
+    host->MouseMove(form, 16, 25);
+    EXPECT_EQ(probe->Log, (Log{"message [] 6,5", "move [] 6,5"}));
+    ASSERT_EQ(host->Messages().size(), 1u);
+    EXPECT_EQ(host->Messages()[0].Text, "no move.");
+}
+
 TEST_F(ControlsTest, ButtonsHeldAppearInTheShiftState) {
     ShowForm();
     host->MouseDown(form, mbRight, 15, 25);
