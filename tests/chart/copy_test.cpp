@@ -306,6 +306,8 @@ TEST_F(Copy, TheAxisScalesReportToTheReceiverAfterTheSourceIsGone) {
     dst->Assign(src);
     delete src;
     src = nullptr;
+    // The copy's closing Paint has drawn the axes already; only the calls below are looked at.
+    senders.clear();
     std::string label;
     for (Integer layer : {1, 16}) {
         dst->AxisScaleX(layer)->OnScaleTickDrawn()(dst->AxisScaleX(layer), nullptr, sctXT, 1.0, 0, 0);

@@ -177,7 +177,7 @@ TEST_F(Sharing, UsersSeeTheOwnersItemsAndRepaintWhenItShowsThem) {
     EXPECT_EQ(B().ItemCount(), 10);
     EXPECT_EQ(Xs(B()), Range(0, 10));
     EXPECT_EQ(&B().DataItems(), &A().DataItems()) << "one container, shared by reference";
-    EXPECT_EQ(A().PaintCount(), a + 1);
+    EXPECT_EQ(A().PaintCount(), a) << "with AutoRedraw, ShowItems draws the chart area without a Paint";
     EXPECT_EQ(B().PaintCount(), b + 1);
     EXPECT_EQ(C().PaintCount(), c) << "a user with AutoRedraw false does not repaint";
     EXPECT_EQ(D().ItemCount(), 0);
@@ -189,7 +189,7 @@ TEST_F(Sharing, ShowItemsOnAUserRepaintsTheOwnerAndEveryUserItselfIncluded) {
     const Integer a = A().PaintCount(), b = B().PaintCount(), c = C().PaintCount(), d = D().PaintCount();
     B().ShowItems();
     EXPECT_EQ(A().PaintCount(), a + 1);
-    EXPECT_EQ(B().PaintCount(), b + 2) << "its own paint, then the group's request";
+    EXPECT_EQ(B().PaintCount(), b + 1) << "its own chart area without a Paint, then the group's request";
     EXPECT_EQ(C().PaintCount(), c + 1);
     EXPECT_EQ(D().PaintCount(), d);
 }
