@@ -1,6 +1,9 @@
 // The chart explorer: one chart to try the mouse on. A damped oscillation with marks, error bars
 // and texts in layer 1, its energy in layer 2 (its own Y axis on the right, its X axis joined to
-// layer 1's), two text labels to drag and two crosshairs. The menus choose the chart's
+// layer 1's), two text labels to drag and two crosshairs. Under it an overview chart shows the
+// same items through UseDataOf, with ranges of its own that the main chart's zooming and
+// panning leave alone; View > Add marks adds items to the main chart, and both show them.
+// The menus choose the chart's
 // MouseAction, the standard layout, Isometric, the crosshairs' modes, WheelZoom, and step back
 // and forth through the zoom history; the status line shows the world position under the
 // pointer. The axes pan when dragged; a double click on one makes it zoom instead (and back).
@@ -12,7 +15,9 @@
 //                          with <layer> <x1> <y1> <x2> <y2>, "axes <X action> <Y action>" after
 //                          a double click, "crosshair <n> <px> <py>" and "label <n> <px> <py>"
 //                          (control pixels of the moved object), "trace <points>" after a
-//                          stroke, "undo|redo <0|1> <ranges as zoompan>", "exit"
+//                          stroke, "undo|redo <0|1> <ranges as zoompan>", "overview
+//                          <ranges as zoompan> <ItemCount>" after each zoompan and after
+//                          adding marks, "exit"
 //   --screenshot FILE      renders the window off screen into FILE and ends
 #include <cmath>
 #include <cstdio>
@@ -49,7 +54,7 @@ const char* const kLayout = R"(object ExplorerForm: TExplorerForm
   Top = 40
   BorderStyle = bsSingle
   Caption = 'Chart explorer'
-  ClientHeight = 448
+  ClientHeight = 616
   ClientWidth = 640
   Color = clBtnFace
   Font.Color = clWindowText
@@ -77,9 +82,19 @@ const char* const kLayout = R"(object ExplorerForm: TExplorerForm
     OnCrossHairMove = ChartCrossHairMove
     OnTextLabelMove = ChartTextLabelMove
   end
-  object Status: TLabel
+  object Overview: TPlotix
     Left = 8
     Top = 424
+    Width = 624
+    Height = 160
+    Caption = 'Overview: the same items'
+    MarginTop = 20
+    MarginBottom = 30
+    UseDataOf = Chart
+  end
+  object Status: TLabel
+    Left = 8
+    Top = 592
     Width = 624
     Height = 16
     AutoSize = False
@@ -103,8 +118,10 @@ public:
     explicit TExplorerForm(TComponent* owner) : TForm(owner) {
         LoadLayout(kLayout);
         chart_ = static_cast<TPlotix*>(FindComponent("Chart"));
+        overview_ = static_cast<TPlotix*>(FindComponent("Overview"));
         status_ = static_cast<TLabel*>(FindComponent("Status"));
         SetUpChart();
+        SetUpOverview();
         FillChart();
         BuildMenus();
     }
@@ -118,7 +135,10 @@ public:
     void ChartMouseMoveInChart(TObject*, bool InChart, TShiftState, double X, double Y) {
         status_->SetCaption("x = " + Short(X) + "    y = " + Short(Y) + (InChart ? "" : "    (outside the chart area)"));
     }
-    void ChartZoomPan(TObject*) { Trace().Line("zoompan " + Ranges()); }
+    void ChartZoomPan(TObject*) {
+        Trace().Line("zoompan " + Ranges());
+        TraceOverview();
+    }
     void ChartRubberBand(TObject*, Integer Layer, double X1, double Y1, double X2, double Y2) {
         Trace().Line("rubberband " + std::to_string(Layer) + " " + Num(X1) + " " + Num(Y1) + " " + Num(X2) + " " + Num(Y2));
         status_->SetCaption("Rubber band from (" + Short(X1) + ", " + Short(Y1) + ") to (" + Short(X2) + ", " + Short(Y2) + ")");
@@ -153,10 +173,40 @@ private:
         std::snprintf(s, sizeof s, "%.4g", v);
         return s;
     }
-    std::string Ranges() const {
-        const TScaleProps& x = *chart_->Scale1X();
-        const TScaleProps& y = *chart_->Scale1Y();
+    std::string Ranges(const TPlotix* chart = nullptr) const {
+        const TPlotix& c = chart != nullptr ? *chart : *chart_;
+        const TScaleProps& x = *c.Scale1X();
+        const TScaleProps& y = *c.Scale1Y();
         return Num(x.RangeLow()) + " " + Num(x.RangeHigh()) + " " + Num(y.RangeLow()) + " " + Num(y.RangeHigh());
+    }
+    void TraceOverview() const {
+        Trace().Line("overview " + Ranges(overview_) + " " + std::to_string(overview_->ItemCount()));
+    }
+
+    // The overview: the whole oscillation and its energy, axes without captions, no mouse.
+    void SetUpOverview() {
+        TPlotix& o = *overview_;
+        o.SetStandardLayout(qxl_X1Bottom_Y2Both);
+        o.SetMouseAction(maNone);
+        o.SetRangeWithJoints(1, false, false, 0, -1.5, 10, 1.5);
+        o.SetRangeWithJoints(2, false, false, 0, 0, 10, 100);
+        o.Scale1Y()->SetDecPlaces(1);
+        o.CrossHair1()->SetMode(chOff);
+    }
+
+    // A few marks along the curve at random places: new items of the main chart, which the
+    // overview shows too.
+    void AddMarks() {
+        TPlotix& c = *chart_;
+        c.SetActiveLayer(1);
+        c.SetDataColor(clPurple);
+        for (int i = 0; i < 5; ++i) {
+            marksSeed_ = marksSeed_ * 1103515245u + 12345u;
+            const double t = 10.0 * double((marksSeed_ >> 8) % 10000) / 10000.0;
+            c.MarkAt(t, Wave(t), 5);
+        }
+        c.ShowItems();
+        TraceOverview();
     }
 
     void SetUpChart() {
@@ -290,6 +340,7 @@ private:
                 item->SetChecked(mode == chart_->CrossHair(n)->Mode());
             }
         }
+        Add(view, "Add marks", [this](TMenuItem*) { AddMarks(); });
         Add(view, "Clear the trace", [this](TMenuItem*) {
             chart_->ClearItems();
             FillChart();
@@ -308,7 +359,9 @@ private:
     }
 
     TPlotix* chart_ = nullptr;
+    TPlotix* overview_ = nullptr;
     TLabel* status_ = nullptr;
+    unsigned marksSeed_ = 1;
 };
 
 const TClassInfo& TExplorerForm::StaticClassInfo() {

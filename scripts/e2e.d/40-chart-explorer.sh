@@ -7,7 +7,8 @@
 # pixels dragged (the selection ordered like the axes); a double click on the X axis switches it
 # to zooming and a second one back; a dragged crosshair and a dragged text label end under the
 # pointer; a trace stroke is recorded and shows; the status line shows the position; File > Exit
-# ends the program with exit code 0.
+# ends the program with exit code 0. The overview chart under the main one keeps its ranges and
+# picture through the main chart's pan and zoom, and shows the marks View > Add marks adds.
 set -euo pipefail
 build=$1
 exe="$build/examples/chart_explorer/chart_explorer"
@@ -16,7 +17,7 @@ if [ ! -x "$exe" ]; then echo "chart explorer not built: $exe"; exit 1; fi
 source "$(dirname "$0")/../lib/e2e.sh"
 e2e_setup
 e2e_no_display "$exe"
-e2e_screenshot 640 449 "$exe"
+e2e_screenshot 640 617 "$exe"
 e2e_start KVB_EXPLORER_TRACE "$exe"
 wait_lines() { e2e_wait_lines "$@"; }
 last() { grep -E "^$1 " "$trace" | tail -n1 | cut -d' ' -f2-; }
@@ -26,17 +27,19 @@ wid=$(e2e_window '^Chart explorer$')
 wait_lines '^shown$' 1
 e2e_focus "$wid"
 
-# The window is the 640 x 448 client area below the menu bar; the chart sits at client (8, 8),
+# The window is the 640 x 616 client area below the menu bar; the chart sits at client (8, 8),
 # 624 x 408, with margins 50, 50, 24, 40: its chart area runs over chart pixels x 50 … 574 and
 # y 24 … 368 (A = 524, B = 344).
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-menu=$((HEIGHT - 448))
+menu=$((HEIGHT - 616))
 [ "$WIDTH" -eq 640 ] && [ "$menu" -gt 0 ] && [ "$menu" -lt 60 ] || fail "unexpected window geometry ${WIDTH}x${HEIGHT}"
 # Client and chart coordinates.
 at() { xdotool mousemove --window "$wid" "$1" "$(($2 + menu))"; }
 click() { at "$1" "$2"; xdotool click 1; }
 chart_at() { at $((8 + $1)) $((8 + $2)); }
 shot() { settle; e2e_capture "$wid" "$out/$1.png" "624x408+8+$((menu + 8))"; }
+# The overview chart under the main one, at client (8, 424), 624 x 160.
+overview_shot() { settle; e2e_capture "$wid" "$out/$1.png" "624x160+8+$((menu + 424))"; }
 differing() { e2e_differing "$out/$1.png" "$out/$2.png"; }
 
 # A drag in chart pixels: pressed at the start, a first move one pixel on (where drags take their
@@ -93,9 +96,10 @@ chart_at 300 200
 sleep 0.2
 chart_at 301 200
 settle
-e2e_capture "$wid" "$out/status.png" "300x16+8+$((menu + 424))"
+e2e_capture "$wid" "$out/status.png" "300x16+8+$((menu + 592))"
 [ "$(e2e_colours "$out/status.png")" -gt 2 ] || fail "the status line shows nothing"
 shot start
+overview_shot overview-start
 
 # ---- pan (the starting mode): 60 pixels left and 40 down from the start taken at x + 1
 n=$(e2e_count '^zoompan ')
@@ -122,6 +126,11 @@ awk -v a="$(span "$zoomed" 1)" -v b="$(span "$panned" 1)" 'BEGIN { exit !(a > 0 
   || fail "the zoom window did not narrow X: $panned -> $zoomed"
 shot zoomed
 [ "$(differing panned zoomed)" -gt 0 ] || fail "zooming did not change the picture"
+# The overview keeps its own ranges and picture through the pan and the zoom.
+read -r _ _ _ _ items <<<"$(last overview)"
+[ "$(last overview)" = "0 10 -1.5 1.5 $items" ] && [ "$items" -gt 500 ] || fail "overview after the zoom: $(last overview)"
+overview_shot overview-zoomed
+[ "$(differing overview-start overview-zoomed)" -eq 0 ] || fail "the main chart's pan and zoom changed the overview"
 n=$(e2e_count '^undo ')
 choose Zoom 0
 wait_lines '^undo ' $((n + 1))
@@ -129,6 +138,14 @@ wait_lines '^undo ' $((n + 1))
 shot undone
 [ "$(differing panned undone)" -eq 0 ] || fail "undo did not bring back the picture exactly"
 ranges=$panned
+
+# ---- new items of the main chart show in the overview too
+n=$(e2e_count '^overview ')
+choose View 4
+wait_lines '^overview ' $((n + 1))
+[ "$(last overview)" = "0 10 -1.5 1.5 $((items + 5))" ] || fail "overview after adding marks: $(last overview)"
+overview_shot overview-marks
+[ "$(differing overview-start overview-marks)" -gt 0 ] || fail "the overview does not show the new marks"
 
 # ---- rubber band and selection rectangle report their corners
 check_corners() {  # kind x1 y1 x2 y2 (pixels), the reported line's order
@@ -186,4 +203,4 @@ shot traced
 
 kill -0 "$pid" 2>/dev/null || fail "the explorer ended on its own"
 e2e_file_exit
-echo "chart explorer: pan, zoom window, undo, bands, axis double click, crosshair, label, trace, exit ok"
+echo "chart explorer: pan, zoom window, overview, undo, bands, axis double click, crosshair, label, trace, exit ok"
