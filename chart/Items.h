@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "base/KVB_kvbbase.h"
 #include "platform/graphics/Graphics.h"
@@ -85,6 +86,7 @@ enum TqxItemKind : Byte {
     ikVertLine = 22,       // X over the chart area's height
     ikHorizLine = 23,      // Y over the chart area's width
     ikPlusMark = 24,       // box centre and half sizes (modes 0 and 2) or pixel corners (mode 1)
+    ikSeries = 25,         // a whole curve: the points live in a block beside the records (TqxSeriesPoints)
 };
 
 // TqxChartItem::CoordMode: which coordinates are world values of the item's layer and which are
@@ -96,6 +98,59 @@ enum TqxCoordMode : Byte {
     qcmPixelWorld = 3,   // first point pixel, second world (one-point kinds: pixel)
     qcmPixelXWorldY = 4, // x pixel, y world
     qcmWorldXPixelY = 5, // x world, y pixel
+};
+
+// The points of one series item (ikSeries), packed in one block that the item container keeps
+// beside its records: either pairs, X and Y next to each other (16 bytes a point), or, for
+// evenly spaced samples, the Y values alone (8 bytes a point) with X(i) = X0 + i · DX, the
+// product and the sum each rounded to double, and X(0) = X0 exactly. A block never changes
+// once made, so that containers that show the same items can hold the same block.
+class TqxSeriesPoints {
+public:
+    // The most points one series holds: the item's count field is an Integer.
+    static constexpr std::size_t MaxCount = 2147483647;
+
+    ~TqxSeriesPoints();
+    TqxSeriesPoints(const TqxSeriesPoints&) = delete;
+    TqxSeriesPoints& operator=(const TqxSeriesPoints&) = delete;
+
+    // A block with the points (X[i], Y[i]); X and Y of the same size, 1 … MaxCount.
+    // EOutOfMemory when the memory cannot be had or the series is longer than MaxCount.
+    static std::shared_ptr<const TqxSeriesPoints> Pairs(std::span<const double> X, std::span<const double> Y);
+    // A block of evenly spaced samples, as above.
+    static std::shared_ptr<const TqxSeriesPoints> Even(double X0, double DX, std::span<const double> Y);
+    // A block of its own with the same points; EOutOfMemory as above.
+    static std::shared_ptr<const TqxSeriesPoints> CopyOf(const TqxSeriesPoints& Source);
+
+    std::size_t Count() const noexcept { return count_; }
+    bool EvenlySpaced() const noexcept { return even_; }
+    // The first X and the step of evenly spaced samples (0 for pairs).
+    double X0() const noexcept { return x0_; }
+    double DX() const noexcept { return dx_; }
+    double X(std::size_t i) const noexcept { return even_ ? EvenX(x0_, dx_, i) : data_[2 * i]; }
+    double Y(std::size_t i) const noexcept { return even_ ? data_[i] : data_[2 * i + 1]; }
+    // Pairs: X0, Y0, X1, Y1, …; evenly spaced: Y0, Y1, ….
+    const double* Data() const noexcept { return data_; }
+    // The memory the points take.
+    std::size_t Bytes() const noexcept { return count_ * (even_ ? 1 : 2) * sizeof(double); }
+
+    // X of sample i of evenly spaced samples.
+    static double EvenX(double x0, double dx, std::size_t i) noexcept {
+        if (i == 0) return x0;
+        const double step = static_cast<double>(i) * dx;
+        return x0 + step;
+    }
+
+private:
+    TqxSeriesPoints() noexcept = default;
+    // Memory for `values` doubles; EOutOfMemory (and nothing held) when it cannot be had.
+    static std::shared_ptr<TqxSeriesPoints> Allocate(std::size_t count, bool even);
+
+    double* data_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t mappedBytes_ = 0;  // size of the page mapping behind data_, 0 for heap memory
+    double x0_ = 0, dx_ = 0;
+    bool even_ = false;
 };
 
 // A growable array of items with its count. Capacity grows only in the steps the chart asks for
@@ -140,15 +195,34 @@ public:
         return item;
     }
     void Commit() noexcept { ++count_; }
+    // Appends a series item: Fill fills the record (kind, attributes), which then refers to
+    // Points. Grows by step like Prepare; EOutOfMemory leaves the container exactly as it was.
+    template <class Fill>
+    void AppendSeries(Integer step, std::shared_ptr<const TqxSeriesPoints> Points, Fill fill) {
+        ReserveSeriesEntry();
+        TqxChartItem& item = Prepare(step);
+        fill(item);
+        // Nothing below can fail: the entry's room was made first.
+        series_->Entries.push_back({count_, std::move(Points)});
+        Commit();
+    }
+    // The points of the series item at index, or null when that item is not a series of this
+    // container. The block stays valid as long as the pointer is held.
+    std::shared_ptr<const TqxSeriesPoints> SeriesPoints(Integer index) const noexcept;
+    // The same without taking a reference, for the renderer, which holds the container.
+    const TqxSeriesPoints* SeriesAt(Integer index) const noexcept;
     // Count and capacity 0; the memory is released (a block of up to 256 KiB is kept for reuse
-    // when no other container holds it).
+    // when no other container holds it), the series' points with it unless another container
+    // still shows them.
     void Clear() noexcept;
 
     // A new container with this one's items, count and capacity, on the same memory until one
-    // of the two appends (see the class comment). Costs no copy of the items.
+    // of the two appends (see the class comment). Costs no copy of the items, nor of the
+    // series' points, which both go on holding.
     std::shared_ptr<TQxItemContainer> Snapshot();
-    // A new container of its own holding a copy of Source's items, with exactly Capacity entries
-    // (raised to Source's count when smaller). EOutOfMemory when the memory cannot be had.
+    // A new container of its own holding a copy of Source's items and of the points of its
+    // series, with exactly Capacity entries (raised to Source's count when smaller).
+    // EOutOfMemory when the memory cannot be had.
     static std::shared_ptr<TQxItemContainer> CopyOf(const TQxItemContainer& Source, Integer Capacity);
 
 private:
@@ -161,7 +235,23 @@ private:
     // Moves the items into memory of this container's own with room for at least `entries`.
     void Unshare(std::size_t entries);
 
+    // The series of the container: which item refers to which points, in the order of the
+    // items. Containers made by Snapshot hold the same table until one of them adds a series,
+    // which first takes a table of its own (a copy of the references, not of the points): an
+    // entry is valid for every holder whose count lies beyond its item.
+    struct TSeriesEntry {
+        Integer Item;
+        std::shared_ptr<const TqxSeriesPoints> Points;
+    };
+    struct TSeriesTable {
+        std::vector<TSeriesEntry> Entries;
+    };
+    // Makes series_ a table of this container's own with room for one more entry.
+    void ReserveSeriesEntry();
+    const TSeriesEntry* FindSeries(Integer index) const noexcept;
+
     std::shared_ptr<TBlock> block_;
+    std::shared_ptr<TSeriesTable> series_;
     TqxChartItem* items_ = nullptr;  // the block's entries, cached: a shared block never moves
     Integer count_ = 0;
     Integer capacity_ = 0;

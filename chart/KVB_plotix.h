@@ -426,6 +426,46 @@ public:
     void DrawPenTo(double X, double Y);
     void DrawPenTo(Integer X, Integer Y);
     void DrawPenTo(double X, Integer Y);
+    // A whole curve at once (series.cpp): one item of kind ikSeries holding the points (X[i],
+    // Y[i]), or for evenly spaced samples (X0 + i · DX, Y[i]), in a packed block beside the
+    // records, 16 bytes a point (8 for evenly spaced samples) instead of a record per point.
+    // The X of evenly spaced sample i is X0 + i · DX with the product and the sum each rounded
+    // to double, and X0 itself for i = 0. The values are copied; the spans may go afterwards.
+    //
+    // It draws exactly, pixel for pixel, what MovePenTo to the first point followed by
+    // DrawPenTo to every further point (double arguments) would draw with the same current
+    // attributes (DataColor, FillColor, PenStyle, LineWidth, ClassDefault, ActiveLayer): the
+    // same polylines of up to 200 points; a gap at every point with a NaN or infinite
+    // coordinate (the curve resumes at the next point without a segment leading to it); the pen
+    // left where the last line-to leaves it, so that a line-to added afterwards continues the
+    // curve. The coordinates are world coordinates of ActiveLayer, in AnnotationMode too, where
+    // the item goes to the annotation container (as MovePenTo and DrawPenTo with doubles).
+    //
+    // The series counts as one item (ItemCount, AllocSize), is shared with the charts of a
+    // UseDataOf group like every data item, is copied with its points by Assign (the copy is
+    // independent of its source) and released by ClearItems. ClassVisible (AnnotClassVisible),
+    // LayerVisible and Monochrome apply to it as to its equivalent. Its record holds DataTag,
+    // the attributes above, X, Y the first point, X2, Y2 the last, IntParam1 the number of
+    // points and IntParam2 1 for evenly spaced samples, else 0; the points themselves are
+    // DataItems().SeriesPoints(index) (AnnotationItems() for an annotation).
+    //
+    // OnBeforeRenderChartItem fires once for the whole series. What the handler leaves in the
+    // copy is how the whole series is drawn this time: Color, FillColor, PenStyle, LineWidth,
+    // Layer and CoordMode (0 … 5 as for line-to items: a pixel coordinate counts from the chart
+    // area's top-left corner) apply to every point; another ItemKind draws the record as an
+    // item of that kind (0 hides the series). The position fields and IntParam1 … 3 only
+    // describe the series: the points always come from its block.
+    //
+    // Bad input. Empty spans add nothing. One point adds a series that only moves the pen (it
+    // ends the polyline under way and draws nothing), as a lone MovePenTo does. NaN and
+    // infinite values are gaps, as above. X and Y of different lengths raise EKVBPlotixError
+    // ("Series X and Y differ in length") and add nothing: pairing them up to the shorter one
+    // would silently drop points. DX 0 puts every sample at X0 (a vertical curve); a DX that is
+    // NaN or infinite makes every sample after the first a gap, a non-finite X0 every sample.
+    // A series of more than TqxSeriesPoints::MaxCount points, or one whose memory cannot be
+    // had, raises EOutOfMemory: nothing is added and the chart goes on as before.
+    void DrawSeries(std::span<const double> X, std::span<const double> Y);
+    void DrawSeries(double X0, double DX, std::span<const double> Y);
     // Pen moves and lines by a pixel offset from the current pen position.
     void MovePenRel(Integer DX, Integer DY);
     void DrawPenRel(Integer DX, Integer DY);
@@ -680,6 +720,10 @@ private:
     // stored only for annotations. Fill sets the kind's own fields.
     template <class Fill>
     void AppendItem(Byte kind, Byte mode, Fill fill);
+    // The fields every adding operation takes from the current attributes.
+    void SetCommonFields(TqxChartItem& item, Byte kind, Byte mode) const noexcept;
+    // Appends a series item for the points (series.cpp).
+    void AppendSeries(std::shared_ptr<const TqxSeriesPoints> points);
     // One-point items: the mode follows the argument types.
     template <class TX, class TY>
     void AddPoint(Byte kind, TX X, TY Y, bool storesFill);

@@ -32,7 +32,15 @@
 // Monochrome draws every item in black on silver or white: pens and text black, text
 // backgrounds and the gaps of styled lines white (silver for the kinds that fill), fills
 // silver, and the edges of framed boxes black as well. Kind codes without a drawing (0, 10,
-// 11 and above 24) are passed over: they neither draw nor end the polyline.
+// 11 and above 25) are passed over: they neither draw nor end the polyline.
+//
+// Series (kind 25). A series item draws the points its container keeps for it
+// (TQxItemContainer::SeriesAt) exactly as a move-to to the first point followed by a line-to
+// to every further point, all with the record's attributes, would: the same polylines, gaps
+// and pen position. Its record fires the item event once; what the handler leaves in the copy
+// (colours, style, width, layer, coordinate mode) applies to every point, another kind draws
+// the record as that kind. A record of kind 25 that is no series of its container (a handler
+// may make one) is passed over like the kinds without a drawing.
 #pragma once
 
 #include <array>
@@ -50,6 +58,8 @@
 #include "platform/graphics/Graphics.h"
 
 namespace kvb {
+
+class TPairMapper;
 
 // Called with the copy of an item that is about to be drawn; a handler may change the copy.
 using TBeforeRenderItemHook = std::function<void(TqxChartItem& ChartItem, Integer Index, bool IsAnnotation)>;
@@ -194,6 +204,12 @@ private:
     // settings it already has; returns the index of the first item it left for Draw.
     std::size_t JoinRun(const TItemRenderInput& in, std::span<const TqxChartItem> items, std::size_t i,
                         const std::array<bool, 256>& classVisible);
+    // A series item with its points: what a move-to to the first point and line-tos to the
+    // others, with the record's attributes, would draw.
+    void DrawSeries(const TItemRenderInput& in, const TqxChartItem& Item, const TqxSeriesPoints& points);
+    template <bool Even>
+    std::size_t SeriesRun(const TItemRenderInput& in, const TPairMapper& pair, Int64 dx, Int64 dy,
+                          const TqxSeriesPoints& points, std::size_t i);
     void RenderContainer(const TItemRenderInput& in, const std::shared_ptr<const TQxItemContainer>& container,
                          std::span<const std::string> texts, bool isAnnotation, int textFilter);
 

@@ -201,6 +201,7 @@ void TQxItemContainer::Clear() noexcept {
         items_ = nullptr;
     }
     shared_ = false;
+    series_.reset();
     count_ = capacity_ = 0;
 }
 
@@ -208,6 +209,7 @@ std::shared_ptr<TQxItemContainer> TQxItemContainer::Snapshot() {
     auto copy = std::make_shared<TQxItemContainer>();
     copy->count_ = count_;
     copy->capacity_ = capacity_;
+    copy->series_ = series_;
     if (block_ && capacity_ > 0) {
         // A block nobody else holds starts its record of what was written afresh.
         if (block_.use_count() <= 1) block_->Written = count_;
@@ -216,6 +218,119 @@ std::shared_ptr<TQxItemContainer> TQxItemContainer::Snapshot() {
         copy->shared_ = shared_ = true;
     }
     return copy;
+}
+
+// =======================================================================================
+// [SECTION] Series points
+
+TqxSeriesPoints::~TqxSeriesPoints() {
+#if defined(__linux__)
+    if (mappedBytes_ != 0) {
+        munmap(data_, mappedBytes_);
+        return;
+    }
+#endif
+    std::free(data_);
+}
+
+std::shared_ptr<TqxSeriesPoints> TqxSeriesPoints::Allocate(std::size_t count, bool even) {
+    // Refused before anything is asked for: a longer series could not be counted, and its size
+    // in bytes could not even be computed for every count a span can hold.
+    if (count == 0 || count > MaxCount) OutOfMemory();
+    const std::size_t bytes = count * (even ? 1 : 2) * sizeof(double);
+    if (InjectedFailure()) OutOfMemory();
+    std::shared_ptr<TqxSeriesPoints> points;
+    try {
+        points.reset(new TqxSeriesPoints());
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+    }
+#if defined(__linux__)
+    if (bytes >= kMapFrom) {
+        // Large blocks as the large containers: in their own mapping, in huge pages where the
+        // system gives them, so that filling them faults in 2 MiB at a time.
+        const std::size_t mapped = MappedSize(bytes);
+        void* block = MapBlock(nullptr, 0, mapped);
+        if (block == nullptr) OutOfMemory();
+        points->data_ = static_cast<double*>(block);
+        points->mappedBytes_ = mapped;
+    }
+#endif
+    if (points->data_ == nullptr) {
+        points->data_ = static_cast<double*>(std::malloc(bytes));
+        if (points->data_ == nullptr) OutOfMemory();
+    }
+    points->count_ = count;
+    points->even_ = even;
+    return points;
+}
+
+std::shared_ptr<const TqxSeriesPoints> TqxSeriesPoints::Pairs(std::span<const double> X, std::span<const double> Y) {
+    const std::size_t n = std::min(X.size(), Y.size());
+    std::shared_ptr<TqxSeriesPoints> points = Allocate(n, false);
+    double* out = points->data_;
+    const double* x = X.data();
+    const double* y = Y.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        out[2 * i] = x[i];
+        out[2 * i + 1] = y[i];
+    }
+    return points;
+}
+
+std::shared_ptr<const TqxSeriesPoints> TqxSeriesPoints::Even(double X0, double DX, std::span<const double> Y) {
+    std::shared_ptr<TqxSeriesPoints> points = Allocate(Y.size(), true);
+    std::memcpy(points->data_, Y.data(), Y.size() * sizeof(double));
+    points->x0_ = X0;
+    points->dx_ = DX;
+    return points;
+}
+
+std::shared_ptr<const TqxSeriesPoints> TqxSeriesPoints::CopyOf(const TqxSeriesPoints& Source) {
+    std::shared_ptr<TqxSeriesPoints> points = Allocate(Source.count_, Source.even_);
+    std::memcpy(points->data_, Source.data_, Source.Bytes());
+    points->x0_ = Source.x0_;
+    points->dx_ = Source.dx_;
+    return points;
+}
+
+void TQxItemContainer::ReserveSeriesEntry() {
+    try {
+        if (!series_) {
+            series_ = std::make_shared<TSeriesTable>();
+        } else if (series_.use_count() > 1) {
+            // Another container holds the table: the references are copied, the points stay.
+            auto own = std::make_shared<TSeriesTable>();
+            own->Entries.reserve(series_->Entries.size() + 1);
+            own->Entries = series_->Entries;
+            series_ = std::move(own);
+        }
+        series_->Entries.reserve(series_->Entries.size() + 1);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+    } catch (const std::length_error&) {
+        OutOfMemory();
+    }
+}
+
+const TQxItemContainer::TSeriesEntry* TQxItemContainer::FindSeries(Integer index) const noexcept {
+    if (!series_ || index < 0 || index >= count_) return nullptr;
+    const std::vector<TSeriesEntry>& e = series_->Entries;
+    // Entries are in the order of their items; a table shared with a snapshot may hold entries
+    // beyond this container's count, which the count test above keeps out.
+    const auto at = std::lower_bound(e.begin(), e.end(), index,
+                                     [](const TSeriesEntry& entry, Integer i) { return entry.Item < i; });
+    return at != e.end() && at->Item == index ? &*at : nullptr;
+}
+
+const TqxSeriesPoints* TQxItemContainer::SeriesAt(Integer index) const noexcept {
+    const TSeriesEntry* entry = FindSeries(index);
+    return entry != nullptr ? entry->Points.get() : nullptr;
+}
+
+std::shared_ptr<const TqxSeriesPoints> TQxItemContainer::SeriesPoints(Integer index) const noexcept {
+    const TSeriesEntry* entry = FindSeries(index);
+    return entry != nullptr ? entry->Points : nullptr;
 }
 
 std::shared_ptr<TQxItemContainer> TQxItemContainer::CopyOf(const TQxItemContainer& Source, Integer Capacity) {
@@ -232,6 +347,15 @@ std::shared_ptr<TQxItemContainer> TQxItemContainer::CopyOf(const TQxItemContaine
                             static_cast<std::size_t>(Source.count_) * kItemBytes);
             copy->count_ = Source.count_;
             copy->capacity_ = Capacity;
+        }
+        if (Source.series_) {
+            // The copy is independent of its source: every series gets points of its own.
+            auto table = std::make_shared<TSeriesTable>();
+            for (const TSeriesEntry& entry : Source.series_->Entries) {
+                if (entry.Item >= Source.count_) break;
+                table->Entries.push_back({entry.Item, TqxSeriesPoints::CopyOf(*entry.Points)});
+            }
+            if (!table->Entries.empty()) copy->series_ = std::move(table);
         }
         return copy;
     } catch (const std::bad_alloc&) {
@@ -317,10 +441,7 @@ Integer TCustomPlotix::StoreText(const std::string& text, TqxShortText& shortTex
 // =======================================================================================
 // [SECTION] Appending
 
-template <class Fill>
-void TCustomPlotix::AppendItem(Byte kind, Byte mode, Fill fill) {
-    TQxItemContainer& target = Target();
-    TqxChartItem& item = target.Prepare(allocSize_);
+void TCustomPlotix::SetCommonFields(TqxChartItem& item, Byte kind, Byte mode) const noexcept {
     item.ItemKind = kind;
     item.Layer = activeLayer_;
     item.ItemClass = classDefault_;
@@ -329,6 +450,13 @@ void TCustomPlotix::AppendItem(Byte kind, Byte mode, Fill fill) {
     item.DataTag = dataTag_;
     item.LineWidth = lineWidth_;
     item.CoordMode = annotationMode_ ? mode : static_cast<Byte>(qcmWorld);
+}
+
+template <class Fill>
+void TCustomPlotix::AppendItem(Byte kind, Byte mode, Fill fill) {
+    TQxItemContainer& target = Target();
+    TqxChartItem& item = target.Prepare(allocSize_);
+    SetCommonFields(item, kind, mode);
     fill(item);
     target.Commit();
     if (!annotationMode_) PublishData();

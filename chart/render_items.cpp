@@ -385,9 +385,20 @@ void TItemRenderer::RenderContainer(const TItemRenderInput& in, const std::share
         if (in.OnBeforeRenderChartItem) {
             TqxChartItem copy = item;
             in.OnBeforeRenderChartItem(copy, index, isAnnotation);
-            Draw(in, copy, texts, isAnnotation, index);
+            // The handler may have changed the kind, or cleared or refilled the container: the
+            // points are looked up now, for the item now at this index.
+            if (copy.ItemKind == ikSeries) {
+                if (const TqxSeriesPoints* points = hold->SeriesAt(index)) DrawSeries(in, copy, *points);
+            } else {
+                Draw(in, copy, texts, isAnnotation, index);
+            }
             items = hold->Items();
         } else {
+            if (item.ItemKind == ikSeries) {
+                // A record of kind 25 that is not a series of this container draws nothing.
+                if (const TqxSeriesPoints* points = hold->SeriesAt(index)) DrawSeries(in, item, *points);
+                continue;
+            }
             if (item.ItemKind == ikLineTo) {
                 const std::size_t next = JoinRun(in, items, i, classVisible);
                 if (next > i) {
@@ -400,6 +411,129 @@ void TItemRenderer::RenderContainer(const TItemRenderInput& in, const std::share
             if (text) items = hold->Items();
         }
     }
+}
+
+// =======================================================================================
+// [SECTION] Series
+
+// A series draws what a move-to to its first point and a line-to to each further point, all
+// with the series' record's attributes, draw: each step below is that of Draw for the kind it
+// stands for. Only the line-tos' settings are taken over once, at the first point that is
+// placed, since they are the same for every point and nothing in between changes the caches.
+void TItemRenderer::DrawSeries(const TItemRenderInput& in, const TqxChartItem& Item, const TqxSeriesPoints& points) {
+    TCanvas* cv = in.Canvas;
+    const std::size_t n = points.Count();
+    if (cv == nullptr || n == 0) return;
+    const bool mono = in.Monochrome;
+    const TColor c = mono ? clBlack : Item.Color;
+    const TColor b = mono ? clWhite : Item.FillColor;
+    const TPenStyle style = ValidStyle(Item.PenStyle);
+    const Placer p(in, Item.Layer);
+    const bool pixelX = IsPixel(Item.CoordMode, 0, 0), pixelY = IsPixel(Item.CoordMode, 0, 1);
+    const auto place = [&](std::size_t i, TPoint& q) {
+        return p.X(pixelX, points.X(i), q.X) && p.Y(pixelY, points.Y(i), q.Y);
+    };
+    const auto width = [&] {
+        if (!penWidth_.Differs(Item.LineWidth)) return;
+        FlushPolyline(cv);
+        PenWidth(cv, Item.LineWidth);
+    };
+
+    // The move-to: it ends the polyline, as every kind but the two line kinds does.
+    FlushPolyline(cv);
+    TPoint q;
+    if (!place(0, q)) {
+        penKnown_ = false;
+    } else {
+        width();
+        pen_ = q;
+        penKnown_ = true;
+        cv->MoveTo(q.X, q.Y);
+    }
+
+    // The line-tos. World points of a layer that is linear on both axes take the quick way
+    // while they pass the pair mapper's test and the pen is known; every other point, and the
+    // first of all, takes the steps of Draw.
+    const Int64 dx = Int64{in.Left} - in.Geometry.MarginLeft, dy = Int64{in.Top} - in.Geometry.MarginTop;
+    const TPairMapper pair(in.Layers[LayerIndex(Item.Layer)], kLimit);
+    const bool quick = !pixelX && !pixelY && pair.Usable() && dx > -kCanvasMax / 2 && dx < kCanvasMax / 2 &&
+                       dy > -kCanvasMax / 2 && dy < kCanvasMax / 2;
+    bool settled = false;
+    std::size_t i = 1;
+    while (i < n) {
+        if (quick && settled && penKnown_) {
+            i = points.EvenlySpaced() ? SeriesRun<true>(in, pair, dx, dy, points, i)
+                                      : SeriesRun<false>(in, pair, dx, dy, points, i);
+            if (i == n) break;
+        }
+        if (!place(i++, q)) {
+            LosePen(cv);
+            continue;
+        }
+        if (!settled) {
+            width();
+            if (penColor_.Differs(c) || penStyle_.Differs(style) || brushColor_.Differs(b) ||
+                brushStyle_.Differs(bsSolid)) {
+                FlushPolyline(cv);
+                LineSettings(cv, c, style, b);
+            }
+            settled = true;
+        }
+        if (!penKnown_) {
+            pen_ = q;
+            penKnown_ = true;
+            cv->MoveTo(q.X, q.Y);
+            continue;
+        }
+        AddPolylinePoint(q.X, q.Y, cv);
+    }
+}
+
+// Points i, i + 1, … of a series as AddPolylinePoint takes them, up to the first point that
+// the pair mapper leaves to MapFast's careful path (or that is NaN or infinite); returns its
+// index, or the count when all went this way. The pen is known and the settings are taken.
+template <bool Even>
+std::size_t TItemRenderer::SeriesRun(const TItemRenderInput& in, const TPairMapper& pair, Int64 dx, Int64 dy,
+                                     const TqxSeriesPoints& points, std::size_t i) {
+    const std::size_t n = points.Count();
+    const double* data = points.Data();
+    const double x0 = points.X0(), step = points.DX();
+    const Integer pdx = static_cast<Integer>(dx), pdy = static_cast<Integer>(dy);
+    TPoint* buffer = poly_.data();
+    const bool opened = polyCount_ == 0;
+    Integer count = opened ? 1 : polyCount_;
+    if (opened) buffer[0] = pen_;
+    const std::size_t from = i;
+    TPoint q;
+    for (; i < n; ++i) {
+        const double* xy;
+        double even[2];
+        if constexpr (Even) {
+            even[0] = TqxSeriesPoints::EvenX(x0, step, i);
+            even[1] = data[i];
+            xy = even;
+        } else {
+            xy = data + 2 * i;
+        }
+        if (!pair.Map(xy, q)) break;
+        q.X += pdx;
+        q.Y += pdy;
+        buffer[count++] = q;
+        if (count == PolylineCapacity) {
+            polyCount_ = count;
+            FlushPolyline(in.Canvas);
+            buffer[0] = q;
+            count = 1;
+        }
+    }
+    if (i == from) {
+        // Nothing added: the buffer stays as it was.
+        if (opened) count = 0;
+    } else {
+        pen_ = buffer[count - 1];
+    }
+    polyCount_ = count;
+    return i;
 }
 
 void TItemRenderer::RenderItemPasses(const TItemRenderInput& in) {
