@@ -3,6 +3,8 @@
 // layer 1's), two text labels to drag and two crosshairs. Under it an overview chart shows the
 // same items through UseDataOf, with ranges of its own that the main chart's zooming and
 // panning leave alone; View > Add marks adds items to the main chart, and both show them.
+// File > Load a 10,000,000-point signal adds a noisy signal of ten million evenly spaced samples
+// as one series item (DrawSeries), drawn pixel for pixel as its line-tos would be.
 // The menus choose the chart's
 // MouseAction, the standard layout, Isometric, the crosshairs' modes, WheelZoom, and step back
 // and forth through the zoom history; the status line shows the world position under the
@@ -17,11 +19,14 @@
 //                          (control pixels of the moved object), "trace <points>" after a
 //                          stroke, "undo|redo <0|1> <ranges as zoompan>", "overview
 //                          <ranges as zoompan> <ItemCount>" after each zoompan and after
-//                          adding marks, "exit"
+//                          adding marks, "series <points> <ItemCount>" after loading the
+//                          signal, "exit"
 //   --screenshot FILE      renders the window off screen into FILE and ends
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,6 +284,29 @@ private:
         c.ShowItems();
     }
 
+    // Ten million samples of a slow sine with noise over the X range 0 … 10, one series item.
+    void LoadSignal() {
+        constexpr std::size_t kPoints = 10'000'000;
+        constexpr double kStep = 10.0 / double(kPoints);
+        std::vector<double> y(kPoints);
+        std::mt19937 rng(7);
+        std::normal_distribution<double> noise(0.0, 0.12);
+        for (std::size_t i = 0; i < kPoints; ++i)
+            y[i] = 0.6 * std::sin(std::numbers::pi * kStep * double(i)) + noise(rng);
+        TPlotix& c = *chart_;
+        c.SetActiveLayer(1);
+        c.SetDataColor(clTeal);
+        try {
+            c.DrawSeries(0.0, kStep, y);
+        } catch (const EOutOfMemory&) {
+            status_->SetCaption("Not enough memory for the signal.");
+            return;
+        }
+        c.ShowItems();
+        status_->SetCaption("Loaded a signal of 10,000,000 points as one series item.");
+        Trace().Line("series " + std::to_string(kPoints) + " " + std::to_string(c.ItemCount()));
+    }
+
     TMenuItem* Add(TMenuItem* parent, const std::string& caption, std::function<void(TMenuItem*)> onClick = {}) {
         auto* item = new TMenuItem(this);
         item->SetCaption(caption);
@@ -294,6 +322,10 @@ private:
 
     void BuildMenus() {
         TMenuItem* root = static_cast<TMainMenu*>(FindComponent("MainMenu1"))->Items();
+        auto* load = new TMenuItem(this);
+        load->SetCaption("&Load a 10,000,000-point signal");
+        load->SetOnClick([this](TObject*) { LoadSignal(); });
+        static_cast<TMenuItem*>(FindComponent("File1"))->Insert(0, load);
 
         TMenuItem* mouse = Add(root, "&Mouse");
         for (int m = maNone; m <= maZoomPanColors; ++m) {

@@ -8,7 +8,8 @@
 # to zooming and a second one back; a dragged crosshair and a dragged text label end under the
 # pointer; a trace stroke is recorded and shows; the status line shows the position; File > Exit
 # ends the program with exit code 0. The overview chart under the main one keeps its ranges and
-# picture through the main chart's pan and zoom, and shows the marks View > Add marks adds.
+# picture through the main chart's pan and zoom, and shows the marks View > Add marks adds and
+# the 10,000,000-point signal File > Load adds as one series item.
 set -euo pipefail
 build=$1
 exe="$build/examples/chart_explorer/chart_explorer"
@@ -201,6 +202,15 @@ wait_lines '^trace ' 1
 shot traced
 [ "$(differing before-trace traced)" -gt 0 ] || fail "the stroke does not show"
 
+# ---- File > Load a 10,000,000-point signal: one series item, drawn in both charts
+overview_shot before-series
+choose File 0
+wait_lines '^series ' 1
+read -r points items_now <<<"$(last series)"
+[ "$points" = 10000000 ] || fail "the signal has $points points"
+overview_shot series
+[ "$(differing before-series series)" -gt 0 ] || fail "the overview does not show the loaded signal"
+
 kill -0 "$pid" 2>/dev/null || fail "the explorer ended on its own"
-e2e_file_exit
-echo "chart explorer: pan, zoom window, overview, undo, bands, axis double click, crosshair, label, trace, exit ok"
+e2e_file_exit 1
+echo "chart explorer: pan, zoom window, overview, undo, bands, axis double click, crosshair, label, trace, series, exit ok"

@@ -144,12 +144,15 @@ e2e_window() {
 }
 e2e_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
 
-# e2e_file_exit: File > Exit through the menu bar (at client y = -menu / 2, x = 15) ends the
-# program with exit code 0. Needs the at/click helpers of the calling script.
+# e2e_file_exit [ENTRY]: File > Exit through the menu bar (at client y = -menu / 2, x = 15), the
+# File menu's entry ENTRY counted from 0 (default 0), ends the program with exit code 0. Needs
+# the at/click helpers of the calling script.
 e2e_file_exit() {
+  local entry=${1:-0} keys="Down" k
+  for ((k = 0; k < entry; k++)); do keys+=" Down"; done
   click 15 $((-menu / 2))
   sleep 0.4
-  xdotool key --clearmodifiers Down Return 2>/dev/null || true
+  xdotool key --clearmodifiers $keys Return 2>/dev/null || true
   for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$pid" 2>/dev/null && fail "File > Exit did not end the program"
   local rc
