@@ -114,7 +114,7 @@ public:
     TqxSeriesPoints(const TqxSeriesPoints&) = delete;
     TqxSeriesPoints& operator=(const TqxSeriesPoints&) = delete;
 
-    // A block with the points (X[i], Y[i]); X and Y of the same size, 1 … MaxCount.
+    // A block with the points (X[i], Y[i]) for i below the shorter span's size, 1 … MaxCount.
     // EOutOfMemory when the memory cannot be had or the series is longer than MaxCount.
     static std::shared_ptr<const TqxSeriesPoints> Pairs(std::span<const double> X, std::span<const double> Y);
     // A block of evenly spaced samples, as above.
@@ -143,7 +143,8 @@ public:
 
 private:
     TqxSeriesPoints() noexcept = default;
-    // Memory for `values` doubles; EOutOfMemory (and nothing held) when it cannot be had.
+    // A block for count points (pairs, or Y values alone when even); EOutOfMemory (and
+    // nothing held) when it cannot be had or count is 0 or above MaxCount.
     static std::shared_ptr<TqxSeriesPoints> Allocate(std::size_t count, bool even);
 
     double* data_ = nullptr;

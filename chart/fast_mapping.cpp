@@ -165,30 +165,78 @@ TPairMapper::TPairMapper(const TLayerMapping& m, Integer Limit) noexcept
       usable_(m.X.Fast.Kind == TAxisMapping::TFastTerms::fkLinear &&
               m.Y.Fast.Kind == TAxisMapping::TFastTerms::fkLinear && half_[0] > 0 && half_[1] > 0) {}
 
-bool TPairMapper::Map(const double* xy, TPoint& out) const noexcept {
+bool TPairMapper::MapPairs(const double* xy, std::size_t count, Integer dx, Integer dy, TPoint* out) const noexcept {
     if (!usable_) return false;
+    std::size_t i = 0;
 #if defined(__SSE2__)
+    // Two points an iteration; the test's verdicts are gathered and looked at once at the end,
+    // so that the loop has no branch but its own.
+    const __m128d k = _mm_loadu_pd(k_), d = _mm_loadu_pd(d_), half = _mm_loadu_pd(half_);
     const __m128d rounder = _mm_set1_pd(TAxisMapping::Rounder);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    const __m128d p = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(k_), _mm_loadu_pd(xy)), _mm_loadu_pd(d_));
-    const __m128d r = _mm_sub_pd(_mm_add_pd(p, rounder), rounder);
-    const __m128d ok = _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(p, r), magnitude), _mm_loadu_pd(half_));
-    if (_mm_movemask_pd(ok) != 3) return false;
-    const __m128d c = _mm_max_pd(_mm_min_pd(r, _mm_set1_pd(limit_)), _mm_set1_pd(-limit_));
-    const __m128i q = _mm_cvttpd_epi32(c);
-    out = {_mm_cvtsi128_si32(q), _mm_cvtsi128_si32(_mm_srli_si128(q, 4))};
-    return true;
-#else
-    double r[2];
-    for (int i = 0; i < 2; ++i) {
-        const double p = k_[i] * xy[i] + d_[i];
-        r[i] = (p + TAxisMapping::Rounder) - TAxisMapping::Rounder;
-        if (!(std::fabs(p - r[i]) < half_[i])) return false;
-        r[i] = std::clamp(r[i], -limit_, limit_);
+    const __m128d hi = _mm_set1_pd(limit_), lo = _mm_set1_pd(-limit_);
+    const __m128i shift = _mm_set_epi32(dy, dx, dy, dx);
+    __m128d ok = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    for (; i + 2 <= count; i += 2) {
+        const __m128d pa = _mm_add_pd(_mm_mul_pd(k, _mm_loadu_pd(xy + 2 * i)), d);
+        const __m128d pb = _mm_add_pd(_mm_mul_pd(k, _mm_loadu_pd(xy + 2 * i + 2)), d);
+        const __m128d ra = _mm_sub_pd(_mm_add_pd(pa, rounder), rounder);
+        const __m128d rb = _mm_sub_pd(_mm_add_pd(pb, rounder), rounder);
+        ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(pa, ra), magnitude), half));
+        ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(pb, rb), magnitude), half));
+        const __m128i qa = _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(ra, hi), lo));
+        const __m128i qb = _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(rb, hi), lo));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(_mm_unpacklo_epi64(qa, qb), shift));
     }
-    out = {static_cast<Integer>(r[0]), static_cast<Integer>(r[1])};
-    return true;
+    if (_mm_movemask_pd(ok) != 3) return false;
 #endif
+    for (; i < count; ++i)
+        if (!MapTo(xy + 2 * i, dx, dy, out + i)) return false;
+    return true;
+}
+
+bool TPairMapper::MapEven(double x0, double step, std::size_t first, const double* y, std::size_t count, Integer dx,
+                          Integer dy, TPoint* out) const noexcept {
+    if (!usable_) return false;
+    if (first == 0 && count > 0) {
+        // Sample 0 is X0 itself, not X0 + 0 · step.
+        if (!MapTo(x0, y[0], dx, dy, out)) return false;
+        ++first;
+        ++y;
+        ++out;
+        --count;
+    }
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two samples an iteration: their X in one register, their Y in another. The sample
+    // numbers stay exact doubles far beyond any count a series can have.
+    const __m128d kx = _mm_set1_pd(k_[0]), ky = _mm_set1_pd(k_[1]), dxw = _mm_set1_pd(d_[0]), dyw = _mm_set1_pd(d_[1]);
+    const __m128d hx = _mm_set1_pd(half_[0]), hy = _mm_set1_pd(half_[1]);
+    const __m128d origin = _mm_set1_pd(x0), stride = _mm_set1_pd(step), two = _mm_set1_pd(2.0);
+    const __m128d rounder = _mm_set1_pd(TAxisMapping::Rounder);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128d hi = _mm_set1_pd(limit_), lo = _mm_set1_pd(-limit_);
+    const __m128i shift = _mm_set_epi32(dy, dx, dy, dx);
+    __m128d ok = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    __m128d number = _mm_set_pd(double(first + 1), double(first));
+    for (; i + 2 <= count; i += 2) {
+        const __m128d x = _mm_add_pd(origin, _mm_mul_pd(number, stride));
+        number = _mm_add_pd(number, two);
+        const __m128d px = _mm_add_pd(_mm_mul_pd(kx, x), dxw);
+        const __m128d py = _mm_add_pd(_mm_mul_pd(ky, _mm_loadu_pd(y + i)), dyw);
+        const __m128d rx = _mm_sub_pd(_mm_add_pd(px, rounder), rounder);
+        const __m128d ry = _mm_sub_pd(_mm_add_pd(py, rounder), rounder);
+        ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(px, rx), magnitude), hx));
+        ok = _mm_and_pd(ok, _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(py, ry), magnitude), hy));
+        const __m128i qx = _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(rx, hi), lo));
+        const __m128i qy = _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(ry, hi), lo));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(_mm_unpacklo_epi32(qx, qy), shift));
+    }
+    if (_mm_movemask_pd(ok) != 3) return false;
+#endif
+    for (; i < count; ++i)
+        if (!MapTo(TqxSeriesPoints::EvenX(x0, step, first + i), y[i], dx, dy, out + i)) return false;
+    return true;
 }
 
 }  // namespace kvb

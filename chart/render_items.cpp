@@ -343,23 +343,19 @@ std::size_t TItemRenderer::JoinRun(const TItemRenderInput& in, std::span<const T
     for (; i < items.size(); ++i) {
         const TqxChartItem& it = items[i];
         // The items stream through memory once per paint; asking for them ahead pays.
-        __builtin_prefetch(&items[std::min(i + 12, items.size() - 1)]);
+        const auto* ahead = reinterpret_cast<const char*>(&items[std::min(i + 40, items.size() - 1)]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + sizeof(TqxChartItem) - 1);
         if (it.ItemKind != ikLineTo || it.Layer != layerNumber || it.CoordMode != qcmWorld || it.LineWidth != width ||
             it.Color != color || it.FillColor != fill || ValidStyle(it.PenStyle) != style ||
             !classVisible[it.ItemClass] || !Finite(it.X) || !Finite(it.Y))
             break;
-        TPoint q;
-        if (pairs && pair.Map(&it.X, q)) {
-            q.X += pdx;
-            q.Y += pdy;
-        } else {
-            q = {Cv(Lim(mx.MapFast(it.X)) + dx), Cv(Lim(my.MapFast(it.Y)) + dy)};
-        }
-        buffer[count++] = q;
-        if (count == PolylineCapacity) {
+        if (!(pairs && pair.MapTo(&it.X, pdx, pdy, buffer + count)))
+            buffer[count] = {Cv(Lim(mx.MapFast(it.X)) + dx), Cv(Lim(my.MapFast(it.Y)) + dy)};
+        if (++count == PolylineCapacity) {
             polyCount_ = count;
             FlushPolyline(in.Canvas);
-            buffer[0] = q;
+            buffer[0] = buffer[count - 1];
             count = 1;
         }
     }
@@ -493,36 +489,43 @@ void TItemRenderer::DrawSeries(const TItemRenderInput& in, const TqxChartItem& I
 // the pair mapper leaves to MapFast's careful path (or that is NaN or infinite); returns its
 // index, or the count when all went this way. The pen is known and the settings are taken.
 template <bool Even>
-std::size_t TItemRenderer::SeriesRun(const TItemRenderInput& in, const TPairMapper& pair, Int64 dx, Int64 dy,
+std::size_t TItemRenderer::SeriesRun(const TItemRenderInput& in, const TPairMapper& mapper, Int64 dx, Int64 dy,
                                      const TqxSeriesPoints& points, std::size_t i) {
+    // A copy of its own, which the stores into the buffer cannot touch.
+    const TPairMapper pair = mapper;
     const std::size_t n = points.Count();
     const double* data = points.Data();
     const double x0 = points.X0(), step = points.DX();
     const Integer pdx = static_cast<Integer>(dx), pdy = static_cast<Integer>(dy);
     TPoint* buffer = poly_.data();
     const bool opened = polyCount_ == 0;
-    Integer count = opened ? 1 : polyCount_;
+    std::size_t count = opened ? 1 : static_cast<std::size_t>(polyCount_);
     if (opened) buffer[0] = pen_;
     const std::size_t from = i;
-    TPoint q;
-    for (; i < n; ++i) {
-        const double* xy;
-        double even[2];
-        if constexpr (Even) {
-            even[0] = TqxSeriesPoints::EvenX(x0, step, i);
-            even[1] = data[i];
-            xy = even;
-        } else {
-            xy = data + 2 * i;
+    while (i < n) {
+        // As many points as fill the buffer, mapped at once; a batch with a point that fails
+        // the quick test is taken again one point at a time, up to that point.
+        const std::size_t m = std::min<std::size_t>(PolylineCapacity - count, n - i);
+        const bool all = Even ? pair.MapEven(x0, step, i, data + i, m, pdx, pdy, buffer + count)
+                              : pair.MapPairs(data + 2 * i, m, pdx, pdy, buffer + count);
+        if (!all) {
+            std::size_t k = 0;
+            for (; k < m; ++k) {
+                const bool mapped =
+                    Even ? pair.MapTo(TqxSeriesPoints::EvenX(x0, step, i + k), data[i + k], pdx, pdy, buffer + count + k)
+                         : pair.MapTo(data + 2 * (i + k), pdx, pdy, buffer + count + k);
+                if (!mapped) break;
+            }
+            count += k;
+            i += k;
+            break;
         }
-        if (!pair.Map(xy, q)) break;
-        q.X += pdx;
-        q.Y += pdy;
-        buffer[count++] = q;
+        count += m;
+        i += m;
         if (count == PolylineCapacity) {
-            polyCount_ = count;
+            polyCount_ = static_cast<Integer>(count);
             FlushPolyline(in.Canvas);
-            buffer[0] = q;
+            buffer[0] = buffer[count - 1];
             count = 1;
         }
     }
@@ -532,7 +535,7 @@ std::size_t TItemRenderer::SeriesRun(const TItemRenderInput& in, const TPairMapp
     } else {
         pen_ = buffer[count - 1];
     }
-    polyCount_ = count;
+    polyCount_ = static_cast<Integer>(count);
     return i;
 }
 

@@ -25,6 +25,17 @@
 //                                counter peer_vs_ours is the peer's time / ours. With adaptive
 //                                sampling, lossy_pixels counts the pixels of the peer's picture
 //                                that its sampling changes (against its own full drawing).
+//   BM_ChartSideBySide/N/adaptive/series
+//                                our chart control (TPlotix, 800 x 600 on the headless host,
+//                                its default margins and axes) holding the same points as one
+//                                series item (series 1, DrawSeries) or as a move-to and line-to
+//                                items (series 0), against the peer without antialiasing with
+//                                its adaptive sampling on or off, in turns in the same
+//                                iterations, thread processor time. Counters: showitems_ms (our
+//                                ShowItems: the chart area with its items), paint_ms (our full
+//                                Paint: frame, axes with labels, chart area), peer_ms, and the
+//                                ratios peer_vs_showitems and peer_vs_paint (above 1: ours is
+//                                faster). Our pictures are exact; the peer's adaptive one is not.
 //
 // The peer's plot area is its axis rectangle (a little smaller than 800 x 600, inside the axes);
 // ours spans the whole bitmap. The 10,000,000-point cases without adaptive sampling take
@@ -41,6 +52,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <span>
@@ -49,8 +61,10 @@
 
 #include "bench/support/Signal.h"
 #include "chart/FastMapping.h"
+#include "chart/KVB_plotix.h"
 #include "chart/Mapping.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/hosts/headless/Headless.h"
 
 namespace {
 
@@ -325,7 +339,103 @@ void BM_SideBySide(benchmark::State& state) {
     }
 }
 
+// The thread's processor time: the machine is shared.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Our chart control as a program would use it: an 800 x 600 TPlotix on a shown form of the
+// headless host, over the signal's ranges, with the points as one series or as line-to items.
+class TOurChart {
+public:
+    class TChart : public TPlotix {
+    public:
+        explicit TChart(TComponent* AOwner) : TPlotix(AOwner) {}
+        using TCustomPlotix::Paint;
+    };
+
+    TOurChart(const TSignal& s, bool series) {
+        form_ = Application()->CreateForm<TForm>();
+        form_->SetBounds(0, 0, kW + 20, kH + 20);
+        chart_ = new TChart(form_);
+        chart_->SetParent(form_);
+        chart_->BeginUpdate();
+        chart_->SetBounds(0, 0, kW, kH);
+        chart_->Scale1X()->SetRangeLow(bench::SignalXLow(s.Size()));
+        chart_->Scale1X()->SetRangeHigh(bench::SignalXHigh(s.Size()));
+        chart_->Scale1Y()->SetRangeLow(bench::SignalYLow);
+        chart_->Scale1Y()->SetRangeHigh(bench::SignalYHigh);
+        chart_->EndUpdate();
+        chart_->SetDataColor(clBlue);
+        chart_->SetAllocSize(TCustomPlotix::MaxAllocSize);
+        if (series) {
+            chart_->DrawSeries(s.X, s.Y);
+        } else {
+            chart_->MovePenTo(s.X[0], s.Y[0]);
+            for (std::size_t i = 1; i < s.Size(); ++i) chart_->DrawPenTo(s.X[i], s.Y[i]);
+        }
+        form_->Show();
+        Application()->ProcessMessages();
+    }
+    ~TOurChart() { delete form_; }
+
+    void ShowItems() { chart_->ShowItems(); }
+    void Paint() { chart_->Paint(); }
+
+private:
+    THeadlessHost host_;
+    TForm* form_ = nullptr;
+    TChart* chart_ = nullptr;
+};
+
+void BM_ChartSideBySide(benchmark::State& state) {
+    const std::size_t n = Size(state);
+    const bool adaptive = state.range(1) != 0;
+    const TSignal& s = Signal(n);
+    TPeerPlot& peer = FilledPeer(n);
+    peer.Configure(adaptive, false);
+    TOurChart ours(s, state.range(2) != 0);
+    ours.ShowItems();
+    double show = 0, paint = 0, tPeer = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        ours.ShowItems();
+        const double t1 = ThreadSeconds();
+        ours.Paint();
+        const double t2 = ThreadSeconds();
+        peer.Render();
+        const double t3 = ThreadSeconds();
+        show += t1 - t0;
+        paint += t2 - t1;
+        tPeer += t3 - t2;
+    }
+    const double it = double(state.iterations());
+    state.counters["showitems_ms"] = 1000 * show / it;
+    state.counters["paint_ms"] = 1000 * paint / it;
+    state.counters["peer_ms"] = 1000 * tPeer / it;
+    state.counters["peer_vs_showitems"] = tPeer / show;
+    state.counters["peer_vs_paint"] = tPeer / paint;
+}
+
 }  // namespace
+
+BENCHMARK(BM_ChartSideBySide)
+    ->ArgNames({"n", "adaptive", "series"})
+    ->ArgsProduct({{k1M}, {1, 0}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartSideBySide)
+    ->ArgNames({"n", "adaptive", "series"})
+    ->Args({k10M, 1, 1})
+    ->Args({k10M, 1, 0})
+    ->Unit(benchmark::kMillisecond);
+// The peer without its sampling takes seconds per iteration at this size.
+BENCHMARK(BM_ChartSideBySide)
+    ->ArgNames({"n", "adaptive", "series"})
+    ->Args({k10M, 0, 1})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PeerRender)
     ->ArgNames({"n", "adaptive", "aa"})

@@ -384,5 +384,57 @@ TEST(FastMapping, PairsGiveWorldToPixelLimited) {
     EXPECT_GT(declined, 0);
 }
 
+
+// The batched forms: a batch is answered exactly when every point of it passes the pair
+// mapper's test, and then every point is WorldToPixel's, limited and moved by the shift.
+TEST(FastMapping, BatchesOfPairsAndEvenSamplesGiveWorldToPixelMoved) {
+    std::mt19937_64 rng(78);
+    long answered = 0, declined = 0;
+    for (int round = 0; round < 200; ++round) {
+        TLayerMapping layer;
+        layer.X = RandomChartMapping(rng);
+        layer.Y = RandomChartMapping(rng);
+        const Integer limit = 30000;
+        const TPairMapper pair(layer, limit);
+        if (!pair.Usable()) continue;
+        const std::vector<double> xs = ValuesFor(layer.X, rng, 600), ys = ValuesFor(layer.Y, rng, 600);
+        const std::size_t n = std::min(xs.size(), ys.size());
+        const Integer dx = static_cast<Integer>(rng() % 2001) - 1000, dy = static_cast<Integer>(rng() % 2001) - 1000;
+        // Evenly spaced samples: the X values from a start and a step; sample 0 is the start.
+        const double x0 = xs[0], step = n > 1 ? (xs[1] - xs[0]) / double(1 + rng() % 50) : 1.0;
+        std::vector<double> evenX(n);
+        for (std::size_t i = 0; i < n; ++i) evenX[i] = i == 0 ? x0 : x0 + double(i) * step;
+        std::vector<double> xy(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            xy[2 * i] = xs[i];
+            xy[2 * i + 1] = ys[i];
+        }
+        for (std::size_t from = 0; from < n;) {
+            const std::size_t count = std::min<std::size_t>(1 + rng() % 37, n - from);
+            for (int even = 0; even < 2; ++even) {
+                std::vector<TPoint> got(count);
+                const bool all = even ? pair.MapEven(x0, step, from, ys.data() + from, count, dx, dy, got.data())
+                                      : pair.MapPairs(xy.data() + 2 * from, count, dx, dy, got.data());
+                bool each = true;
+                for (std::size_t i = 0; i < count; ++i) {
+                    const double x = even ? evenX[from + i] : xs[from + i];
+                    const double point[2] = {x, ys[from + i]};
+                    TPoint single;
+                    if (!pair.Map(point, single)) each = false;
+                    if (!all) continue;
+                    const TPoint want = layer.WorldToPixel(x, ys[from + i]);
+                    ASSERT_EQ(got[i].X, std::clamp(want.X, -limit, limit) + dx) << Describe(layer.X, x);
+                    ASSERT_EQ(got[i].Y, std::clamp(want.Y, -limit, limit) + dy) << Describe(layer.Y, ys[from + i]);
+                }
+                ASSERT_EQ(all, each) << "a batch is answered exactly when each of its points is";
+                (all ? answered : declined) += 1;
+            }
+            from += count;
+        }
+    }
+    EXPECT_GT(answered, 300);
+    EXPECT_GT(declined, 10);
+}
+
 }  // namespace
 }  // namespace kvb
