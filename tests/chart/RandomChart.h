@@ -205,7 +205,7 @@ inline void RandomAttributes(TPlotix& c, RandomInput& r) {
 inline void RandomItem(TPlotix& c, RandomInput& r) {
     const TFrameStyle fs = r.Enum<TFrameStyle>();
     const TAlignment al = r.Enum<TAlignment>();
-    switch (r.Int(0, 47)) {
+    switch (r.Int(0, 48)) {
     case 0: c.MovePenTo(r.I(), r.I()); break;
     case 1: c.MovePenTo(r.D(), r.D()); break;
     case 2: c.MovePenTo(r.I(), r.D()); break;
@@ -262,6 +262,17 @@ inline void RandomItem(TPlotix& c, RandomInput& r) {
         else c.ArcAt(r.D(), r.D(), r.D(), r.D(), r.D(), r.D());
         break;
     case 46: c.PixelBox(r.D(), r.D(), r.I(), r.I(), r.Chance(50)); break;
+    case 47: {
+        // A series of 1 to 300 points of any values, as pairs or evenly spaced.
+        std::vector<double> x(static_cast<std::size_t>(r.Int(1, 300))), y(x.size());
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            x[k] = r.Chance(80) && k > 0 ? x[k - 1] + r.Int(-3, 5) : r.D();
+            y[k] = r.Chance(80) && k > 0 ? y[k - 1] + r.Int(-5, 5) : r.D();
+        }
+        if (r.Chance(50)) c.DrawSeries(x, y);
+        else c.DrawSeries(r.D(), r.Chance(70) ? double(r.Int(-3, 3)) : r.D(), y);
+        break;
+    }
     default:
         switch (r.Int(0, 4)) {
         case 0: c.TextAt(r.D(), r.D(), r.Text(), r.I(), al, r.I()); break;

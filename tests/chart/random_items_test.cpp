@@ -36,7 +36,7 @@ void ExpectSoundAttributes(const TPlotix& c) {
 // The newest item of a container against the attributes it was added with.
 void ExpectSoundItem(const TPlotix& c, const TqxChartItem& it, bool annotation) {
     ASSERT_GE(it.ItemKind, ikMark);
-    ASSERT_LE(it.ItemKind, ikPlusMark);
+    ASSERT_LE(it.ItemKind, ikSeries);
     ASSERT_EQ(it.Layer, c.ActiveLayer());
     ASSERT_EQ(it.ItemClass, c.ClassDefault());
     ASSERT_EQ(it.DataTag, c.DataTag());
