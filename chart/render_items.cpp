@@ -148,64 +148,40 @@ TItemRenderer::~TItemRenderer() = default;
 // =======================================================================================
 // [SECTION] Canvas settings
 
+namespace {
+// Hands a setting to the canvas only when it differs from what the canvas holds, and counts
+// the handover.
+template <class Cache, class V, class Apply>
+void Handover(Cache& cache, const V& v, Integer& count, Apply apply) {
+    if (!cache.Differs(v)) return;
+    apply(v);
+    cache.Set(v);
+    ++count;
+}
+}  // namespace
+
 void TItemRenderer::PenColor(TCanvas* c, TColor v) {
-    if (!penColor_.Differs(v)) return;
-    c->Pen()->SetColor(v);
-    penColor_.Set(v);
-    ++stats_.PenColor;
+    Handover(penColor_, v, stats_.PenColor, [c](TColor x) { c->Pen()->SetColor(x); });
 }
-
 void TItemRenderer::PenStyle(TCanvas* c, TPenStyle v) {
-    if (!penStyle_.Differs(v)) return;
-    c->Pen()->SetStyle(v);
-    penStyle_.Set(v);
-    ++stats_.PenStyle;
+    Handover(penStyle_, v, stats_.PenStyle, [c](TPenStyle x) { c->Pen()->SetStyle(x); });
 }
-
 void TItemRenderer::PenWidth(TCanvas* c, Integer v) {
-    if (!penWidth_.Differs(v)) return;
-    c->Pen()->SetWidth(v);
-    penWidth_.Set(v);
-    ++stats_.PenWidth;
+    Handover(penWidth_, v, stats_.PenWidth, [c](Integer x) { c->Pen()->SetWidth(x); });
 }
-
 void TItemRenderer::BrushColor(TCanvas* c, TColor v) {
-    if (!brushColor_.Differs(v)) return;
-    c->Brush()->SetColor(v);
-    brushColor_.Set(v);
-    ++stats_.BrushColor;
+    Handover(brushColor_, v, stats_.BrushColor, [c](TColor x) { c->Brush()->SetColor(x); });
 }
-
 void TItemRenderer::BrushStyle(TCanvas* c, TBrushStyle v) {
-    if (!brushStyle_.Differs(v)) return;
-    c->Brush()->SetStyle(v);
-    brushStyle_.Set(v);
-    ++stats_.BrushStyle;
+    Handover(brushStyle_, v, stats_.BrushStyle, [c](TBrushStyle x) { c->Brush()->SetStyle(x); });
 }
-
 void TItemRenderer::FontColor(TCanvas* c, TColor v) {
-    if (!fontColor_.Differs(v)) return;
-    c->Font()->SetColor(v);
-    fontColor_.Set(v);
-    ++stats_.FontColor;
+    Handover(fontColor_, v, stats_.FontColor, [c](TColor x) { c->Font()->SetColor(x); });
 }
-
 void TItemRenderer::FontFace(TCanvas* c, const std::string& name, TFontStyles style, Integer size) {
-    if (fontName_.Differs(name)) {
-        c->Font()->SetName(name);
-        fontName_.Set(name);
-        ++stats_.FontFace;
-    }
-    if (fontStyle_.Differs(style)) {
-        c->Font()->SetStyle(style);
-        fontStyle_.Set(style);
-        ++stats_.FontFace;
-    }
-    if (fontSize_.Differs(size)) {
-        c->Font()->SetSize(size);
-        fontSize_.Set(size);
-        ++stats_.FontFace;
-    }
+    Handover(fontName_, name, stats_.FontFace, [c](const std::string& x) { c->Font()->SetName(x); });
+    Handover(fontStyle_, style, stats_.FontFace, [c](TFontStyles x) { c->Font()->SetStyle(x); });
+    Handover(fontSize_, size, stats_.FontFace, [c](Integer x) { c->Font()->SetSize(x); });
 }
 
 // DrawMark restores the brush colour but may leave another brush style and, for characters,
