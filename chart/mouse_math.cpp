@@ -71,7 +71,8 @@ double Snap(double v, double step, double offset) noexcept {
 // A pixel coordinate stored as a double, as a whole pixel: halves to even, limited to the
 // Integer range, NaN to 0, as the mapping treats values it cannot place.
 Integer RoundPixel(double v) noexcept {
-    const TAxisMapping identity{1, 0, false, 0};
+    TAxisMapping identity;
+    identity.K = 1;
     return identity.Map(v);
 }
 

@@ -26,7 +26,9 @@ inline void ExpectSameSettings(const TPersistent* a, const TPersistent* b, const
             break;
         }
         default:
-            if (p->Stored) EXPECT_EQ(GetPropText(a, p->Name), GetPropText(b, p->Name)) << path;
+            if (p->Stored) {
+                EXPECT_EQ(GetPropText(a, p->Name), GetPropText(b, p->Name)) << path;
+            }
         }
     }
 }

@@ -162,7 +162,9 @@ TEST_F(Copy, TakesOverEveryPublishedSettingButWhatTheReceiverKeeps) {
 
     dst->Assign(src);
     ForEachValue(src, dst, "", [&](const std::string& path, const std::string& s, const std::string& d) {
-        if (!KeptByTheReceiver(path)) EXPECT_EQ(d, s) << path;
+        if (!KeptByTheReceiver(path)) {
+            EXPECT_EQ(d, s) << path;
+        }
     });
     for (const auto& [path, value] : own) EXPECT_EQ(GetPropText(dst, path), value) << path;
     EXPECT_EQ(dst->PanGridDx(), 3.0);

@@ -377,8 +377,9 @@ TEST(FastMapping, PairsGiveWorldToPixelLimited) {
         const double mid[2] = {static_cast<double>((400.25L - layer.X.D) / layer.X.K),
                                static_cast<double>((300.25L - layer.Y.D) / layer.Y.K)};
         TPoint p;
-        if (std::isfinite(mid[0]) && std::isfinite(mid[1]) && layer.X.Fast.QuickHalf > 0.4 && layer.Y.Fast.QuickHalf > 0.4)
+        if (std::isfinite(mid[0]) && std::isfinite(mid[1]) && layer.X.Fast.QuickHalf > 0.4 && layer.Y.Fast.QuickHalf > 0.4) {
             EXPECT_TRUE(pair.Map(mid, p)) << Describe(layer.X, mid[0]);
+        }
     }
     EXPECT_GT(answered, 50000);
     EXPECT_GT(declined, 0);

@@ -43,7 +43,9 @@ public:
                 const double lo = a->RangeLow(), hi = a->RangeHigh();
                 ASSERT_TRUE(std::isfinite(lo) && std::isfinite(hi)) << after << ": layer " << n << " " << lo << " " << hi;
                 ASSERT_NE(lo, hi) << after << ": layer " << n;
-                if (a->Logarithmic()) ASSERT_TRUE(lo >= 1e-100 && hi >= 1e-100) << after << ": layer " << n << " " << lo << " " << hi;
+                if (a->Logarithmic()) {
+                    ASSERT_TRUE(lo >= 1e-100 && hi >= 1e-100) << after << ": layer " << n << " " << lo << " " << hi;
+                }
             }
         }
     }

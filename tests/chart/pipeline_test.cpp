@@ -88,7 +88,9 @@ TEST_F(Pipeline, ShowItemsWithAutoRedrawLeavesEverythingOutsideTheChartArea) {
     for (Integer y = 0; y < H; ++y)
         for (Integer x = 0; x < W; ++x) {
             const bool inside = x >= ML && x <= AreaRight && y >= MT && y <= AreaBottom;
-            if (!inside) ASSERT_EQ(Window(x, y), before[std::size_t(y * W + x)]) << x << "," << y;
+            if (!inside) {
+                ASSERT_EQ(Window(x, y), before[std::size_t(y * W + x)]) << x << "," << y;
+            }
         }
     EXPECT_EQ(InsideIn(clRed), Box(40, 70, 179, 70));
 }
@@ -108,7 +110,9 @@ TEST_F(Pipeline, ShowItemsDrawsTheAreaAsItIsNow) {
     for (Integer y = 0; y < 110; ++y)
         for (Integer x = 0; x < 150; ++x) {
             const bool inside = x >= ML && x <= 140 && y >= MT && y <= 80;
-            if (!inside) ASSERT_EQ(Window(x, y), before[std::size_t(y * 150 + x)]) << x << "," << y;
+            if (!inside) {
+                ASSERT_EQ(Window(x, y), before[std::size_t(y * 150 + x)]) << x << "," << y;
+            }
         }
     EXPECT_EQ(Window(140, 80), clBlack);
 }
@@ -118,7 +122,9 @@ TEST_F(Pipeline, EventsInTheirOrderWithTheirOffsets) {
     auto record = [&](const char* name, TCanvas* expected) {
         return [&, name, expected](TObject* sender, TCanvas* canvas, Integer top, Integer left) {
             EXPECT_EQ(sender, chart) << name;
-            if (expected != nullptr) EXPECT_EQ(canvas, expected) << name;
+            if (expected != nullptr) {
+                EXPECT_EQ(canvas, expected) << name;
+            }
             seen.push_back(std::string(name) + " " + std::to_string(top) + " " + std::to_string(left));
         };
     };

@@ -104,7 +104,9 @@ TEST(ChartRandom, AttributesItemsClearsAndPaints) {
             ASSERT_EQ(chart->AnnotationCount(), 0);
             ASSERT_EQ(chart->AnnotationCapacity(), 0);
         }
-        if (r.Chance(10)) ASSERT_NO_FATAL_FAILURE(test::ShowItemsInTheAreaOnly(*chart));
+        if (r.Chance(10)) {
+            ASSERT_NO_FATAL_FAILURE(test::ShowItemsInTheAreaOnly(*chart));
+        }
         ASSERT_NO_FATAL_FAILURE(ExpectSoundAttributes(*chart));
     }
     ASSERT_NO_FATAL_FAILURE(test::ShowItemsInTheAreaOnly(*chart));

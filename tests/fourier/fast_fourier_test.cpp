@@ -170,8 +170,11 @@ TEST_F(FastFourier, SineGivesItsAmplitudeAtItsLine) {
     fft.ForwardTransform();
     EXPECT_NEAR(fft.MagnitudeOf(20), 3.0, 1e-12);
     EXPECT_NEAR(fft.MagnitudeOf(0), sum / n, 1e-12);
-    for (int m = 1; m <= n / 2; ++m)
-        if (m != 20) EXPECT_NEAR(fft.MagnitudeOf(m), 0.0, 1e-12) << m;
+    for (int m = 1; m <= n / 2; ++m) {
+        if (m != 20) {
+            EXPECT_NEAR(fft.MagnitudeOf(m), 0.0, 1e-12) << m;
+        }
+    }
 }
 
 TEST_F(FastFourier, ExponentSignAndMirrorPairing) {
