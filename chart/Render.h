@@ -223,8 +223,8 @@ private:
     void FontFace(TCanvas* c, const std::string& name, TFontStyles style, Integer size);
     // Takes over what the canvas holds after a routine that changed it by other means.
     void SyncFromCanvas(TCanvas* c);
-    // Pen, style and solid brush of the line kinds.
-    void LineSettings(TCanvas* c, TColor pen, TPenStyle style, TColor brush);
+    // Pen colour and style, brush colour and style (solid unless a shape says otherwise).
+    void LineSettings(TCanvas* c, TColor pen, TPenStyle style, TColor brush, TBrushStyle brushStyle = bsSolid);
     // The pen has no known position any more: the polyline so far is drawn.
     void LosePen(TCanvas* c);
 

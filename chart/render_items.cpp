@@ -192,11 +192,11 @@ void TItemRenderer::SyncFromCanvas(TCanvas* c) {
     fontColor_.Set(c->Font()->Color());
 }
 
-void TItemRenderer::LineSettings(TCanvas* c, TColor pen, TPenStyle style, TColor brush) {
+void TItemRenderer::LineSettings(TCanvas* c, TColor pen, TPenStyle style, TColor brush, TBrushStyle brushStyle) {
     PenColor(c, pen);
     PenStyle(c, style);
     BrushColor(c, brush);
-    BrushStyle(c, bsSolid);
+    BrushStyle(c, brushStyle);
 }
 
 void TItemRenderer::LosePen(TCanvas* c) {
@@ -646,10 +646,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             TPoint a, q;
             if (!p.Point(Item, 0, a) || !p.Point(Item, 1, q)) return;
             width();
-            PenColor(cv, c);
-            PenStyle(cv, style);
-            BrushColor(cv, fill);
-            BrushStyle(cv, Item.Hollow ? bsClear : bsSolid);
+            LineSettings(cv, c, style, fill, Item.Hollow ? bsClear : bsSolid);
             if (a == q) return cv->SetPixels(a.X, a.Y, c);
             cv->Rectangle(Enlarged(a, q));
             return;
@@ -701,10 +698,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             const Int64 dx = RoundReal(std::cos(angle) * depth), dy = -RoundReal(std::sin(angle) * depth);
             if (Item.IntParam1 > 90) std::swap(x1, x2);
             width();
-            PenColor(cv, c);
-            PenStyle(cv, style);
-            BrushColor(cv, fill);
-            BrushStyle(cv, bsSolid);
+            LineSettings(cv, c, style, fill);
             const TPoint top[4] = {{Cv(x1), Cv(y1)}, {Cv(x1 + dx), Cv(y1 + dy)}, {Cv(x2 + dx), Cv(y1 + dy)}, {Cv(x2), Cv(y1)}};
             const TPoint side[4] = {{Cv(x2 + dx), Cv(y1 + dy)}, {Cv(x2), Cv(y1)}, {Cv(x2), Cv(y2)}, {Cv(x2 + dx), Cv(y2 + dy)}};
             cv->Polygon(top);
@@ -729,10 +723,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             TPoint a, q;
             if (!p.World(x1, y1, a) || !p.World(x2, y2, q)) return;
             width();
-            PenColor(cv, c);
-            PenStyle(cv, style);
-            BrushColor(cv, fill);
-            BrushStyle(cv, Item.Hollow ? bsClear : bsSolid);
+            LineSettings(cv, c, style, fill, Item.Hollow ? bsClear : bsSolid);
             if (a == q) return cv->SetPixels(a.X, a.Y, c);
             cv->Ellipse(Enlarged(a, q));
             return;
@@ -752,10 +743,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             TPoint a, q;
             if (!p.Point(Item, 0, a) || !p.Point(Item, 1, q)) return;
             width();
-            PenColor(cv, c);
-            PenStyle(cv, style);
-            BrushColor(cv, fill);
-            BrushStyle(cv, Item.Hollow ? bsClear : bsSolid);
+            LineSettings(cv, c, style, fill, Item.Hollow ? bsClear : bsSolid);
             if (a == q) return cv->SetPixels(a.X, a.Y, c);
             // A styled shaft in the fill colour would vanish in its own gaps.
             const bool contrast = style != psSolid && c == fill;
@@ -800,10 +788,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
             const TPoint a{p.CX(px - Item.IntParam1), p.CY(py - Item.IntParam2)};
             const TPoint q{p.CX(px + Item.IntParam1), p.CY(py + Item.IntParam2)};
             width();
-            PenColor(cv, c);
-            PenStyle(cv, style);
-            BrushColor(cv, fill);
-            BrushStyle(cv, Item.Hollow ? bsClear : bsSolid);
+            LineSettings(cv, c, style, fill, Item.Hollow ? bsClear : bsSolid);
             if (a == q) return cv->SetPixels(a.X, a.Y, c);
             cv->Rectangle(Enlarged(a, q));
             return;
@@ -918,10 +903,7 @@ void TItemRenderer::Draw(const TItemRenderInput& in, const TqxChartItem& Item, s
                 return;
             }
             width();
-            PenColor(cv, c);
-            PenStyle(cv, style);
-            BrushColor(cv, fill);
-            BrushStyle(cv, bsSolid);
+            LineSettings(cv, c, style, fill);
             if (a == q) {
                 cv->SetPixels(a.X, a.Y, c);
                 pen_ = a;

@@ -606,7 +606,9 @@ TEST_F(SeriesCharts, ACopyHasPointsOfItsOwnAndDrawsWhatItsSourceDrew) {
         ASSERT_EQ(mine->Count(), theirs->Count());
         for (std::size_t k = 0; k < mine->Count(); ++k) {
             EXPECT_EQ(std::isnan(mine->X(k)), std::isnan(theirs->X(k)));
-            if (!std::isnan(mine->X(k))) EXPECT_EQ(mine->X(k), theirs->X(k));
+            if (!std::isnan(mine->X(k))) {
+                EXPECT_EQ(mine->X(k), theirs->X(k));
+            }
         }
     }
     source->ShowItems();

@@ -66,7 +66,9 @@ public:
             ASSERT_EQ(m.Chart->SharerCount(), static_cast<Integer>(m.Sharers.size()));
             for (std::size_t s = 0; s < m.Sharers.size(); ++s)
                 ASSERT_EQ(m.Chart->Sharer(static_cast<Integer>(s) + 1), charts_[static_cast<std::size_t>(m.Sharers[s])].Chart);
-            if (owner != nullptr) ASSERT_EQ(&m.Chart->DataItems(), &owner->DataItems()) << "a user holds its owner's container";
+            if (owner != nullptr) {
+                ASSERT_EQ(&m.Chart->DataItems(), &owner->DataItems()) << "a user holds its owner's container";
+            }
             ASSERT_EQ(m.Chart->ItemCount(), static_cast<Integer>(m.Shows->size()));
             ASSERT_GE(m.Chart->ItemCapacity(), m.Chart->ItemCount());
             const auto items = m.Chart->DataItems().Items();
