@@ -63,18 +63,21 @@ void StretchCopy(const Target& t, Int64 dx0, Int64 dy0, Int64 dx1, Int64 dy1, co
         oy = syMin;
     }
 
+    // One to one, the columns map to a run of consecutive source pixels, the same for every
+    // row: the part inside, from x to e.
     const bool oneToOne = dw == sw;
+    Int64 x = d.X0, e = d.X0;
+    if (oneToOne) {
+        while (x < d.X1 && cols[static_cast<std::size_t>(x - d.X0)] < 0) ++x;
+        e = x;
+        while (e < d.X1 && cols[static_cast<std::size_t>(e - d.X0)] >= 0) ++e;
+    }
     for (Int64 y = d.Y0; y < d.Y1; ++y) {
         const Int64 sy = rows[static_cast<std::size_t>(y - d.Y0)];
         if (sy < 0) continue;
         const std::uint32_t* srow = bits + (sy - oy) * stride;
         std::uint32_t* drow = t.At(0, y);
         if (oneToOne) {
-            // Columns map to a run of consecutive source pixels; copy the part inside.
-            Int64 x = d.X0;
-            while (x < d.X1 && cols[static_cast<std::size_t>(x - d.X0)] < 0) ++x;
-            Int64 e = x;
-            while (e < d.X1 && cols[static_cast<std::size_t>(e - d.X0)] >= 0) ++e;
             if (x < e)
                 std::memcpy(drow + x, srow + (cols[static_cast<std::size_t>(x - d.X0)] - ox),
                             static_cast<std::size_t>(e - x) * sizeof(std::uint32_t));
