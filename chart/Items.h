@@ -212,6 +212,13 @@ public:
     std::shared_ptr<const TqxSeriesPoints> SeriesPoints(Integer index) const noexcept;
     // The same without taking a reference, for the renderer, which holds the container.
     const TqxSeriesPoints* SeriesAt(Integer index) const noexcept;
+    // The index of the first item after the run of alike line-tos that holds item index: line-tos
+    // in world coordinates with the same colour, fill colour, pen style, width, class and layer
+    // as the item before them, the kind the renderer joins into one polyline without looking at
+    // anything but their coordinates. Index + 1 when the item is not such a line-to or stands
+    // alone. Items never change once added, so the runs are found once, for the items added
+    // since the last call, and kept until Clear.
+    Integer LineToRunEnd(Integer index) const noexcept;
     // Count and capacity 0; the memory is released (a block of up to 256 KiB is kept for reuse
     // when no other container holds it), the series' points with it unless another container
     // still shows them.
@@ -257,6 +264,10 @@ private:
     Integer count_ = 0;
     Integer capacity_ = 0;
     bool shared_ = false;  // another container may hold block_ as well
+    // For LineToRunEnd: the items below scanned_ that do not continue a run of alike line-tos
+    // from the item before them, in order (item 0 always starts one and is left out).
+    mutable std::vector<Integer> runStarts_;
+    mutable Integer scanned_ = 0;
 };
 
 namespace plotix_testing {

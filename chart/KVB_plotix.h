@@ -435,7 +435,10 @@ public:
     // It draws exactly, pixel for pixel, what MovePenTo to the first point followed by
     // DrawPenTo to every further point (double arguments) would draw with the same current
     // attributes (DataColor, FillColor, PenStyle, LineWidth, ClassDefault, ActiveLayer): the
-    // same polylines of up to 200 points; a gap at every point with a NaN or infinite
+    // same pixels (with a pen that paints the union of its segments, a layer linear on both
+    // axes and many points to a pixel column, the canvas gets only the few points of each
+    // column that decide its pixels; otherwise the same polylines of up to 200 points, which
+    // dashed pens and mixing modes need); a gap at every point with a NaN or infinite
     // coordinate (the curve resumes at the next point without a segment leading to it); the pen
     // left where the last line-to leaves it, so that a line-to added afterwards continues the
     // curve. The coordinates are world coordinates of ActiveLayer, in AnnotationMode too, where

@@ -202,11 +202,14 @@ private:
               bool IsAnnotation, Integer Index);
     // Joins the world line-tos from items[i] on that continue the open polyline with the
     // settings it already has; returns the index of the first item it left for Draw.
-    std::size_t JoinRun(const TItemRenderInput& in, std::span<const TqxChartItem> items, std::size_t i,
-                        const std::array<bool, 256>& classVisible);
+    std::size_t JoinRun(const TItemRenderInput& in, const TQxItemContainer& container,
+                        std::span<const TqxChartItem> items, std::size_t i, const std::array<bool, 256>& classVisible);
     // A series item with its points: what a move-to to the first point and line-tos to the
     // others, with the record's attributes, would draw.
     void DrawSeries(const TItemRenderInput& in, const TqxChartItem& Item, const TqxSeriesPoints& points);
+    static bool ColumnsPay(const TItemRenderInput& in, Integer layer, const TqxSeriesPoints& points) noexcept;
+    template <bool Even>
+    std::size_t SeriesColumns(const TItemRenderInput& in, Integer layer, const TqxSeriesPoints& points, std::size_t i);
     template <bool Even>
     std::size_t SeriesRun(const TItemRenderInput& in, const TPairMapper& pair, Int64 dx, Int64 dy,
                           const TqxSeriesPoints& points, std::size_t i);

@@ -203,6 +203,39 @@ void TQxItemContainer::Clear() noexcept {
     shared_ = false;
     series_.reset();
     count_ = capacity_ = 0;
+    runStarts_.clear();
+    scanned_ = 0;
+}
+
+namespace {
+
+bool JoinableLineTo(const TqxChartItem& it) noexcept { return it.ItemKind == ikLineTo && it.CoordMode == qcmWorld; }
+
+// Whether b continues a run of alike line-tos that a is part of.
+bool Alike(const TqxChartItem& a, const TqxChartItem& b) noexcept {
+    return JoinableLineTo(a) && JoinableLineTo(b) && a.Color == b.Color && a.FillColor == b.FillColor &&
+           a.PenStyle == b.PenStyle && a.LineWidth == b.LineWidth && a.ItemClass == b.ItemClass && a.Layer == b.Layer;
+}
+
+}  // namespace
+
+Integer TQxItemContainer::LineToRunEnd(Integer index) const noexcept {
+    if (index < 0 || index >= count_) return index + 1;
+    if (!JoinableLineTo(items_[index])) return index + 1;
+    if (scanned_ < count_) {
+        try {
+            for (Integer k = std::max<Integer>(scanned_, 1); k < count_; ++k)
+                if (!Alike(items_[k - 1], items_[k])) runStarts_.push_back(k);
+            scanned_ = count_;
+        } catch (const std::bad_alloc&) {
+            // Without the memory for the table every item is a run of its own, which is
+            // always true; the next call tries again.
+            runStarts_.resize(std::lower_bound(runStarts_.begin(), runStarts_.end(), scanned_) - runStarts_.begin());
+            return index + 1;
+        }
+    }
+    const auto next = std::upper_bound(runStarts_.begin(), runStarts_.end(), index);
+    return next == runStarts_.end() ? count_ : *next;
 }
 
 std::shared_ptr<TQxItemContainer> TQxItemContainer::Snapshot() {

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "chart/FastMapping.h"
 #include "chart/Render.h"
+#include "chart/SeriesScan.h"
 #include "platform/controls/Controls.h"
 
 namespace kvb {
@@ -291,19 +297,85 @@ void TItemRenderer::StartItems(const TItemRenderInput& in) {
     c->SetTextAlign(TA_LEFT | TA_TOP);
 }
 
+// Whether a record is a world line-to of one layer and class with the given colour, fill,
+// style and width, tested on all those fields at once: the record's bytes, 16 at a time, are
+// compared under a mask with the bytes they must hold. A style outside the enumeration does
+// not match (Draw reads it as solid); nor does the padding between fields count.
+class TLineToMatch {
+public:
+    TLineToMatch(TColor color, TColor fill, TPenStyle style, Integer width, Byte itemClass, Integer layer) noexcept {
+        Byte want[sizeof(TqxChartItem)] = {}, mask[sizeof(TqxChartItem)] = {};
+        const auto put = [&](std::size_t offset, const auto& value) {
+            std::memcpy(want + offset, &value, sizeof value);
+            std::memset(mask + offset, 0xFF, sizeof value);
+        };
+        put(offsetof(TqxChartItem, Color), color);
+        put(offsetof(TqxChartItem, FillColor), fill);
+        put(offsetof(TqxChartItem, PenStyle), style);
+        put(offsetof(TqxChartItem, LineWidth), width);
+        put(offsetof(TqxChartItem, ItemClass), itemClass);
+        put(offsetof(TqxChartItem, ItemKind), static_cast<Byte>(ikLineTo));
+        put(offsetof(TqxChartItem, Layer), layer);
+        put(offsetof(TqxChartItem, CoordMode), static_cast<Byte>(qcmWorld));
+        for (std::size_t c = 0; c < 4; ++c) {
+            std::memcpy(want_[c], want + kChunks[c], 16);
+            std::memcpy(mask_[c], mask + kChunks[c], 16);
+        }
+    }
+
+    bool operator()(const TqxChartItem& it) const noexcept {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&it);
+#if defined(__SSE2__)
+        __m128i d = _mm_setzero_si128();
+        for (std::size_t c = 0; c < 4; ++c) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + kChunks[c]));
+            const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(want_[c]));
+            d = _mm_or_si128(d, _mm_and_si128(_mm_xor_si128(v, w), _mm_load_si128(reinterpret_cast<const __m128i*>(mask_[c]))));
+        }
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) == 0xFFFF;
+#else
+        unsigned char d = 0;
+        for (std::size_t c = 0; c < 4; ++c)
+            for (std::size_t b = 0; b < 16; ++b) d |= (bytes[kChunks[c] + b] ^ want_[c][b]) & mask_[c][b];
+        return d == 0;
+#endif
+    }
+
+    // The four 16-byte pieces of a record that hold the fields above.
+    static constexpr std::size_t kChunks[4] = {32, 48, 64, sizeof(TqxChartItem) - 16};
+    static constexpr bool Covered(std::size_t offset, std::size_t size) {
+        for (std::size_t c : kChunks)
+            if (offset >= c && offset + size <= c + 16) return true;
+        return false;
+    }
+
+private:
+    alignas(16) unsigned char want_[4][16];
+    alignas(16) unsigned char mask_[4][16];
+};
+static_assert(TLineToMatch::Covered(offsetof(TqxChartItem, Color), sizeof(TColor)) &&
+              TLineToMatch::Covered(offsetof(TqxChartItem, FillColor), sizeof(TColor)) &&
+              TLineToMatch::Covered(offsetof(TqxChartItem, PenStyle), sizeof(TPenStyle)) &&
+              TLineToMatch::Covered(offsetof(TqxChartItem, LineWidth), sizeof(Integer)) &&
+              TLineToMatch::Covered(offsetof(TqxChartItem, ItemClass), 1) && TLineToMatch::Covered(offsetof(TqxChartItem, ItemKind), 1) &&
+              TLineToMatch::Covered(offsetof(TqxChartItem, Layer), sizeof(Integer)) &&
+              TLineToMatch::Covered(offsetof(TqxChartItem, CoordMode), 1),
+              "the matched fields must lie in the compared pieces");
+
 // The common case of a long curve, without the detours of Draw: an open polyline means that
 // the pen is known and that the caches hold the settings of its line-tos (every other kind
 // draws it out first), so world line-tos of the same layer in the same colour, style, fill and
 // width only add their points. The run ends at the first item that is anything else, and Draw
 // takes that one. It must give what Draw gives; the tests compare both paths.
-std::size_t TItemRenderer::JoinRun(const TItemRenderInput& in, std::span<const TqxChartItem> items, std::size_t i,
+std::size_t TItemRenderer::JoinRun(const TItemRenderInput& in, const TQxItemContainer& container,
+                                   std::span<const TqxChartItem> items, std::size_t i,
                                    const std::array<bool, 256>& classVisible) {
-    if (polyCount_ == 0 || in.Monochrome) return i;
+    if (polyCount_ == 0 || in.Monochrome || !classVisible[items[i].ItemClass]) return i;
     const Integer layerNumber = items[i].Layer, layer = LayerIndex(layerNumber);
-    // Locals rather than members: the stores into the buffer cannot alias them.
-    const Integer width = penWidth_.Value;
-    const TColor color = penColor_.Value, fill = brushColor_.Value;
-    const TPenStyle style = penStyle_.Value;
+    // Items of the first one's class: a run of mixed classes goes on after Draw took the one
+    // of another class.
+    const TLineToMatch joins(penColor_.Value, brushColor_.Value, penStyle_.Value, penWidth_.Value, items[i].ItemClass,
+                             layerNumber);
     const TAxisMapping& mx = in.Layers[layer].X;
     const TAxisMapping& my = in.Layers[layer].Y;
     const Int64 dx = Int64{in.Left} - in.Geometry.MarginLeft, dy = Int64{in.Top} - in.Geometry.MarginTop;
@@ -316,23 +388,32 @@ std::size_t TItemRenderer::JoinRun(const TItemRenderInput& in, std::span<const T
     static_assert(offsetof(TqxChartItem, Y) == offsetof(TqxChartItem, X) + sizeof(double));
     TPoint* buffer = poly_.data();
     Integer count = polyCount_;
-    for (; i < items.size(); ++i) {
-        const TqxChartItem& it = items[i];
-        // The items stream through memory once per paint; asking for them ahead pays.
-        const auto* ahead = reinterpret_cast<const char*>(&items[std::min(i + 40, items.size() - 1)]);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + sizeof(TqxChartItem) - 1);
-        if (it.ItemKind != ikLineTo || it.Layer != layerNumber || it.CoordMode != qcmWorld || it.LineWidth != width ||
-            it.Color != color || it.FillColor != fill || ValidStyle(it.PenStyle) != style ||
-            !classVisible[it.ItemClass] || !Finite(it.X) || !Finite(it.Y))
-            break;
-        if (!(pairs && pair.MapTo(&it.X, pdx, pdy, buffer + count)))
-            buffer[count] = {Cv(Lim(mx.MapFast(it.X)) + dx), Cv(Lim(my.MapFast(it.Y)) + dy)};
-        if (++count == PolylineCapacity) {
-            polyCount_ = count;
-            FlushPolyline(in.Canvas);
-            buffer[0] = buffer[count - 1];
-            count = 1;
+    const std::size_t n = items.size();
+    bool going = true;
+    while (going && i < n && joins(items[i])) {
+        // The container knows how far the items alike this one go: of those only the
+        // coordinates are read, the least memory a curve of records can cost.
+        const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(container.LineToRunEnd(static_cast<Integer>(i))), n);
+        for (; i < end; ++i) {
+            const TqxChartItem& it = items[i];
+            // The items stream through memory once per paint; asking for them ahead pays.
+            const auto* ahead = reinterpret_cast<const char*>(&items[std::min(i + 40, n - 1)].X);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 2 * sizeof(double) - 1);
+            // The quick test fails for values that are not finite; those end the run.
+            if (!(pairs && pair.MapTo(&it.X, pdx, pdy, buffer + count))) {
+                if (!Finite(it.X) || !Finite(it.Y)) {
+                    going = false;
+                    break;
+                }
+                buffer[count] = {Cv(Lim(mx.MapFast(it.X)) + dx), Cv(Lim(my.MapFast(it.Y)) + dy)};
+            }
+            if (++count == PolylineCapacity) {
+                polyCount_ = count;
+                FlushPolyline(in.Canvas);
+                buffer[0] = buffer[count - 1];
+                count = 1;
+            }
         }
     }
     polyCount_ = count;
@@ -372,7 +453,7 @@ void TItemRenderer::RenderContainer(const TItemRenderInput& in, const std::share
                 continue;
             }
             if (item.ItemKind == ikLineTo) {
-                const std::size_t next = JoinRun(in, items, i, classVisible);
+                const std::size_t next = JoinRun(in, *hold, items, i, classVisible);
                 if (next > i) {
                     i = next - 1;
                     continue;
@@ -430,12 +511,16 @@ void TItemRenderer::DrawSeries(const TItemRenderInput& in, const TqxChartItem& I
     const TPairMapper pair(in.Layers[LayerIndex(Item.Layer)], kLimit);
     const bool quick = !pixelX && !pixelY && pair.Usable() && dx > -kCanvasMax / 2 && dx < kCanvasMax / 2 &&
                        dy > -kCanvasMax / 2 && dy < kCanvasMax / 2;
-    bool settled = false;
+    const bool even = points.EvenlySpaced();
+    bool settled = false, columns = false;
     std::size_t i = 1;
     while (i < n) {
         if (quick && settled && penKnown_) {
-            i = points.EvenlySpaced() ? SeriesRun<true>(in, pair, dx, dy, points, i)
-                                      : SeriesRun<false>(in, pair, dx, dy, points, i);
+            if (columns) {
+                i = even ? SeriesColumns<true>(in, Item.Layer, points, i) : SeriesColumns<false>(in, Item.Layer, points, i);
+                if (i == n) break;
+            }
+            i = even ? SeriesRun<true>(in, pair, dx, dy, points, i) : SeriesRun<false>(in, pair, dx, dy, points, i);
             if (i == n) break;
         }
         if (!place(i++, q)) {
@@ -450,6 +535,7 @@ void TItemRenderer::DrawSeries(const TItemRenderInput& in, const TqxChartItem& I
                 LineSettings(cv, c, style, b);
             }
             settled = true;
+            columns = quick && cv->ReducePolylines() && cv->StrokesUnion() && ColumnsPay(in, Item.Layer, points);
         }
         if (!penKnown_) {
             pen_ = q;
@@ -459,6 +545,150 @@ void TItemRenderer::DrawSeries(const TItemRenderInput& in, const TqxChartItem& I
         }
         AddPolylinePoint(q.X, q.Y, cv);
     }
+}
+
+// The column pass pays where the points come many to a pixel column: evenly spaced samples at
+// least four to a column, pairs as long as their columns hold that many (SeriesColumns looks).
+// Evenly spaced samples also need every X finite, which holds when the last one is.
+bool TItemRenderer::ColumnsPay(const TItemRenderInput& in, Integer layer, const TqxSeriesPoints& points) noexcept {
+    if (!points.EvenlySpaced()) return true;
+    const double last = TqxSeriesPoints::EvenX(points.X0(), points.DX(), points.Count() - 1);
+    const double perPoint = std::fabs(in.Layers[LayerIndex(layer)].X.Fast.K * points.DX());
+    return Finite(points.X0()) && Finite(last) && perPoint <= 0.25;
+}
+
+// The points i − 1, i, … of a series one pixel column at a time, on a layer linear on both
+// axes and with a pen that StrokesUnion accepts: point i − 1 is the pen position, the settings
+// are taken. The points of a run in one column paint what the at most four points of its
+// TColumnRun paint, and those are found from the extremes of the run's values: the mapping of
+// each axis is monotonic, so every point's pixel lies between those of the extremes, and only
+// the extremes, the first and the last point are mapped (and every point of a column whose
+// last point is an extreme, to tell whether that extreme is left). Returns the index of the
+// first point it left: one that is not finite, or, for pairs, the first after columns too short
+// for the pass to pay; n when it took all.
+template <bool Even>
+std::size_t TItemRenderer::SeriesColumns(const TItemRenderInput& in, Integer layer, const TqxSeriesPoints& points,
+                                         std::size_t i) {
+    TCanvas* cv = in.Canvas;
+    const Placer p(in, layer);
+    const TAxisMapping::TFastTerms& fx = in.Layers[LayerIndex(layer)].X.Fast;
+    const std::size_t n = points.Count();
+    const double* data = points.Data();
+    const double x0 = points.X0(), step = points.DX();
+    const auto xAt = [&](std::size_t k) { return Even ? TqxSeriesPoints::EvenX(x0, step, k) : data[2 * k]; };
+    const auto yAt = [&](std::size_t k) { return Even ? data[k] : data[2 * k + 1]; };
+    const auto cx = [&](double x) { return p.CX(p.MapX(x)); };
+    const auto cy = [&](double y) { return p.CY(p.MapY(y)); };
+
+    // The pass's first point is the pen position, already at the end of the buffer.
+    bool skip = true;
+    std::size_t width = Even ? static_cast<std::size_t>(std::min(1e9, 1 / std::fabs(fx.K * step))) : 1;
+    int shortColumns = 0;
+    std::size_t k = i - 1;
+    while (k < n) {
+        const double yk = yAt(k);
+        if (!Finite(yk)) return k;
+        const Integer key = cx(xAt(k));
+        TValueExtent ext{1, yk, yk};
+        std::size_t e = k + 1;
+        bool stop = false;
+        if constexpr (Even) {
+            // X grows (or falls) with the sample number, and so does its column: the column
+            // ends where a search from the last column's width finds the next one.
+            std::size_t good = k, bad = n;  // the last index known in the column, the first known past it
+            const auto probe = [&](std::size_t q) {
+                if (q <= good || q >= bad) return;
+                (cx(xAt(q)) == key ? good : bad) = q;
+            };
+            // First as wide as the last column, give or take one; then doubling steps.
+            const std::size_t g = k + std::max<std::size_t>(width, 1);
+            probe(g - 1);
+            if (bad == g - 1) {
+                probe(g - 2);
+            } else {
+                probe(g);
+                if (good == g) probe(g + 1);
+            }
+            for (std::size_t stride = std::max<std::size_t>(width, 1); bad == n && good + 1 < n; stride *= 2)
+                probe(std::min(good + stride, n - 1));
+            while (bad - good > 1) probe(good + (bad - good) / 2);
+            width = bad - k;
+            const TValueExtent rest = FiniteExtent(data + k + 1, bad - k - 1);
+            e = k + 1 + rest.Count;
+            stop = e < bad;
+            if (rest.Count > 0) {
+                ext.Low = std::min(ext.Low, rest.Low);
+                ext.High = std::max(ext.High, rest.High);
+            }
+        } else {
+            // The X values that surely fall into the column: a band whose ends map to it, found
+            // from the column's edges computed in doubles and moved inwards a few steps where
+            // those land just outside; points outside the band are checked one by one.
+            double a = std::numeric_limits<double>::infinity(), b = -a;
+            if (fx.K != 0) {
+                const double c = static_cast<double>(Int64{key} - p.WorldDX);
+                const double middle = (c - fx.D) / fx.K;
+                const auto inside = [&](double u) {
+                    for (int t = 0; t < 16 && Finite(u); ++t, u = std::nextafter(u, middle))
+                        if (cx(u) == key) return u;
+                    return std::numeric_limits<double>::quiet_NaN();
+                };
+                double u = inside((c - 0.5 - fx.D) / fx.K), v = inside((c + 0.5 - fx.D) / fx.K);
+                if (u > v) std::swap(u, v);
+                if (u <= v) {
+                    a = u;
+                    b = v;
+                }
+            }
+            for (;;) {
+                const TValueExtent run = BandExtent(data + 2 * e, n - e, a, b);
+                if (run.Count > 0) {
+                    ext.Low = std::min(ext.Low, run.Low);
+                    ext.High = std::max(ext.High, run.High);
+                    e += run.Count;
+                }
+                if (e == n) break;
+                const double x = data[2 * e], y = data[2 * e + 1];
+                if (!Finite(x) || !Finite(y)) {
+                    stop = true;
+                    break;
+                }
+                if (cx(x) != key) break;
+                ext.Low = std::min(ext.Low, y);
+                ext.High = std::max(ext.High, y);
+                ++e;
+            }
+        }
+
+        TColumnRun run;
+        run.X = key;
+        run.First = cy(yk);
+        run.Last = cy(yAt(e - 1));
+        const Integer ya = cy(ext.Low), yb = cy(ext.High);
+        run.Low = std::min(ya, yb);
+        run.High = std::max(ya, yb);
+        if (run.Low != run.High && (run.Last == run.Low || run.Last == run.High)) {
+            // The last point is an extreme: it is left when it occurs before the column's final
+            // stretch of points in its pixel.
+            std::size_t t = e - 1;
+            while (t > k && cy(yAt(t - 1)) == run.Last) --t;
+            bool before = false;
+            for (std::size_t m = k; m < t && !before; ++m) before = cy(yAt(m)) == run.Last;
+            (run.Last == run.Low ? run.LowLeft : run.HighLeft) = before;
+        }
+        TPoint out[4];
+        const int count = ColumnRunPoints(run, out);
+        for (int j = skip ? 1 : 0; j < count; ++j) AddPolylinePoint(out[j].X, out[j].Y, cv);
+        skip = false;
+
+        if (stop) return e;
+        if constexpr (!Even) {
+            shortColumns = e - k < 4 ? shortColumns + 1 : 0;
+            if (shortColumns == 8) return e;
+        }
+        k = e;
+    }
+    return n;
 }
 
 // Points i, i + 1, … of a series as AddPolylinePoint takes them, up to the first point that

@@ -172,17 +172,7 @@ void StrokePath(TCanvas& c, std::span<const TPoint> pts, bool closed, Int64& pha
     }
 }
 
-// Whether the canvas's pen paints exactly the union of the pixel sets of a polyline's
-// segments, whatever their number and order: a colour that replaces the destination (so a
-// pixel painted twice looks as if painted once) and, on one-pixel lines, no dash pattern
-// (which runs on along the path). Wider pens draw solid whatever the style, and merge their
-// segments' pixels before painting.
-bool StrokeIsUnion(const TCanvas& c) noexcept {
-    if (!PenVisible(c) || !PenInk(c).Copy) return false;
-    return c.Pen()->Width() > 1 || raster::PatternFor(c.Pen()->Style()).Length == 0;
-}
-
-// Polyline for a pen that StrokeIsUnion accepts, through the run reducer (raster/Reduce.h).
+// Polyline for a pen that StrokesUnion accepts, through the run reducer (raster/Reduce.h).
 // One-pixel lines are drawn as the reduced points come; wide lines need the whole path.
 void StrokeReduced(TCanvas& c, std::span<const TPoint> pts) {
     const Target t = TCanvasAccess::TargetOf(c);
@@ -265,9 +255,29 @@ void TCanvas::LineTo(Integer X, Integer Y) {
     patternPhase_ = static_cast<Integer>(phase);
 }
 
+// A colour that replaces the destination (so a pixel painted twice looks as if painted once)
+// and, on one-pixel lines, no dash pattern (which runs on along the path). Wider pens draw
+// solid whatever the style, and merge their segments' pixels before painting.
+bool TCanvas::StrokesUnion() const noexcept {
+    if (!PenVisible(*this) || !PenInk(*this).Copy) return false;
+    return pen_->Width() > 1 || raster::PatternFor(pen_->Style()).Length == 0;
+}
+
+int ColumnRunPoints(const TColumnRun& run, TPoint* out) noexcept {
+    struct Collect {
+        TPoint* Out;
+        int Count = 0;
+        void Push(TPoint p) noexcept { Out[Count++] = p; }
+    } sink{out};
+    const Integer x = run.X;
+    raster::EmitRun(run.First, run.Last, run.Low, run.High, run.LowLeft, run.HighLeft,
+                    [x](Integer v) { return TPoint{x, v}; }, sink);
+    return sink.Count;
+}
+
 void TCanvas::Polyline(std::span<const TPoint> points) {
     Tell(TCanvasProbe::cPolyline, points);
-    if (reducePolylines_ && points.size() > 2 && StrokeIsUnion(*this)) {
+    if (reducePolylines_ && points.size() > 2 && StrokesUnion()) {
         StrokeReduced(*this, points);
         return;
     }

@@ -170,6 +170,19 @@ private:
 
 class TBitmap;
 
+// A run of consecutive polyline points in one pixel column X: the first and the last point's
+// Y, the lowest and the highest Y, and whether the run moves on from its lowest and from its
+// highest Y after reaching it (an extreme reached only by the run's final stretch of points is
+// not left). With a pen that TCanvas::StrokesUnion accepts, ColumnRunPoints(run, out) writes
+// the at most four points that paint what the run's points paint, the run's first and last
+// point among them, and gives their number: for those who reduce a curve before the canvas
+// sees it.
+struct TColumnRun {
+    Integer X = 0, First = 0, Last = 0, Low = 0, High = 0;
+    bool LowLeft = true, HighLeft = true;
+};
+int ColumnRunPoints(const TColumnRun& run, TPoint* out) noexcept;
+
 // Told of every drawing call a canvas receives, with the points it was given (two corners for
 // boxes, the anchor for text and pixels); the canvas draws as usual. For tests that count
 // calls, such as the polylines a renderer sends; a canvas has none unless one is set.
@@ -209,6 +222,11 @@ public:
     // on by default. Off, every segment is drawn: the reference the reduction is tested by.
     bool ReducePolylines() const noexcept { return reducePolylines_; }
     void SetReducePolylines(bool value) noexcept { reducePolylines_ = value; }
+    // Whether the pen paints exactly the union of the pixels of a polyline's segments, however
+    // many there are and in whatever order: then a polyline may be split, joined or reduced
+    // (TColumnRun) without changing a pixel. True for visible pens whose colour replaces the
+    // destination, on one-pixel lines only without a dash pattern.
+    bool StrokesUnion() const noexcept;
     void Polygon(std::span<const TPoint> points);
     void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }

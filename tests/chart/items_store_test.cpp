@@ -536,3 +536,63 @@ TEST(PlotixClass, PublishedItemStoreProperties) {
 
 }  // namespace
 }  // namespace kvb
+
+namespace kvb {
+namespace {
+
+// Runs of alike line-tos, worked out by hand: which item ends the run each one is in.
+TEST(ItemContainerRuns, LineToRunsEndWhereAnAttributeChanges) {
+    auto add = [](TQxItemContainer& c, Byte kind, TColor color = clBlue, Byte mode = qcmWorld) {
+        TqxChartItem& it = c.Prepare(4);
+        it.ItemKind = kind;
+        it.Color = color;
+        it.FillColor = clSilver;
+        it.LineWidth = 1;
+        it.Layer = 1;
+        it.CoordMode = mode;
+        c.Commit();
+    };
+    TQxItemContainer c;
+    add(c, ikMoveTo);           // 0
+    add(c, ikLineTo);           // 1 … 3 alike
+    add(c, ikLineTo);
+    add(c, ikLineTo);
+    add(c, ikLineTo, clRed);    // 4, 5 in red
+    add(c, ikLineTo, clRed);
+    add(c, ikLineTo, clRed, qcmPixel);  // 6 in pixels: no run
+    add(c, ikLineTo, clRed);    // 7 alone: the one before was not alike
+    add(c, ikMark, clRed);      // 8
+    const Integer ends[] = {1, 4, 4, 4, 6, 6, 7, 8, 9};
+    for (Integer i = 0; i < 9; ++i) EXPECT_EQ(c.LineToRunEnd(i), ends[i]) << i;
+
+    // Items added later extend the runs found so far: item 8 is a mark, so 9 starts a run,
+    // which 10 and then 11 continue.
+    add(c, ikLineTo, clRed);
+    add(c, ikLineTo, clRed);
+    EXPECT_EQ(c.LineToRunEnd(7), 8);
+    EXPECT_EQ(c.LineToRunEnd(9), 11);
+    EXPECT_EQ(c.LineToRunEnd(10), 11);
+    add(c, ikLineTo, clRed);
+    EXPECT_EQ(c.LineToRunEnd(9), 12);
+    EXPECT_EQ(c.LineToRunEnd(-1), 0);
+    EXPECT_EQ(c.LineToRunEnd(12), 13);
+
+    // Cleared and refilled in the same memory: the runs are those of the new items.
+    c.Clear();
+    add(c, ikLineTo);
+    add(c, ikLineTo, clRed);
+    add(c, ikLineTo, clRed);
+    EXPECT_EQ(c.LineToRunEnd(0), 1);
+    EXPECT_EQ(c.LineToRunEnd(1), 3);
+
+    // A snapshot finds the same runs, and each side's additions count only for itself.
+    const std::shared_ptr<TQxItemContainer> s = c.Snapshot();
+    add(c, ikLineTo, clRed);
+    add(*s, ikLineTo, clBlue);
+    EXPECT_EQ(c.LineToRunEnd(1), 4);
+    EXPECT_EQ(s->LineToRunEnd(1), 3);
+    EXPECT_EQ(s->LineToRunEnd(3), 4);
+}
+
+}  // namespace
+}  // namespace kvb

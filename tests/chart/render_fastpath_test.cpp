@@ -31,7 +31,8 @@ void RandomCurve(std::mt19937& rng, RenderStage& s) {
     for (int i = 0; i < items; ++i) {
         if (pick(40) == 0) color = pick(2) ? clRed : clBlue;
         if (pick(60) == 0) fill = pick(2) ? clYellow : clSilver;
-        if (pick(70) == 0) style = static_cast<TPenStyle>(pick(5));
+        // Now and then a style outside the enumeration, which draws solid.
+        if (pick(70) == 0) style = static_cast<TPenStyle>(pick(9));
         if (pick(90) == 0) width = 1 + pick(3);
         if (pick(80) == 0) layer = 1 + pick(3);
         if (pick(60) == 0) itemClass = pick(3);
@@ -103,6 +104,19 @@ TEST(RenderFastPath, JoinedLineTosDrawWhatTheFullItemPathDraws) {
         EXPECT_EQ(fast.Renderer.PenPositionKnown(), plain.Renderer.PenPositionKnown());
         if (fast.Recorder.Of(TCanvasProbe::cPolyline).size() > 2) ++runsWithJoins;
         EXPECT_GT(handled, 0);
+
+        // More items on both: the fast path finds the runs among the new ones too.
+        std::mt19937 more = rng, moreCopy = rng;
+        RandomCurve(more, fast);
+        RandomCurve(moreCopy, plain);
+        rng = more;
+        fast.Clear();
+        plain.Clear();
+        fast.Render();
+        plain.Render();
+        for (Integer y = 0; y < fast.Bitmap.Height(); ++y)
+            for (Integer x = 0; x < fast.Bitmap.Width(); ++x)
+                ASSERT_EQ(fast.Bitmap.Canvas()->Pixels(x, y), plain.Bitmap.Canvas()->Pixels(x, y)) << x << "," << y;
     }
     EXPECT_GT(runsWithJoins, 40);
 }

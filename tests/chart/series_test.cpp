@@ -269,6 +269,26 @@ protected:
         return target;
     }
 
+    // Every pixel of the two pictures, and where the two renderers left the pen.
+    void ExpectSamePictures(const TBitmap& pa, const TBitmap& pb) const {
+        const TSurface sa = pa.Canvas()->Surface(), sb = pb.Canvas()->Surface();
+        ASSERT_EQ(sa.Width, sb.Width);
+        ASSERT_EQ(sa.Height, sb.Height);
+        for (Integer y = 0; y < sa.Height; ++y)
+            for (Integer x = 0; x < sa.Width; ++x)
+                ASSERT_EQ(sa.Bits[std::size_t(y) * sa.Stride + x], sb.Bits[std::size_t(y) * sb.Stride + x])
+                    << "pixel " << x << "," << y;
+        EXPECT_EQ(series->Renderer().PenPosition(), lineTos->Renderer().PenPosition());
+        EXPECT_EQ(series->Renderer().PenPositionKnown(), lineTos->Renderer().PenPositionKnown());
+    }
+
+    // How many points the polylines handed to the canvas held.
+    static std::size_t PointsSent(const CallRecorder& calls) {
+        std::size_t points = 0;
+        for (const auto& call : calls.Of(TCanvasProbe::cPolyline)) points += call.Points.size();
+        return points;
+    }
+
     THeadlessHost host;
     TForm* form = nullptr;
     TTestChart* series = nullptr;
@@ -305,7 +325,7 @@ Settings RandomSettings(CurveMaker& r) {
 
 TEST_F(SeriesCharts, DrawsWhatItsMoveToAndLineTosDraw) {
     CurveMaker r(15015);
-    int polylines = 0, pixelModes = 0, logs = 0, evens = 0;
+    int polylines = 0, pixelModes = 0, logs = 0, evens = 0, reduced = 0;
     for (int round = 0; round < 160; ++round) {
         SCOPED_TRACE(round);
         const Settings s = RandomSettings(r);
@@ -319,9 +339,16 @@ TEST_F(SeriesCharts, DrawsWhatItsMoveToAndLineTosDraw) {
         CallRecorder a, b;
         const TBitmap* pa = Draw(*series, s, monoA, a);
         const TBitmap* pb = Draw(*lineTos, s, monoB, b);
-        // The same canvas calls with the same pens: the same polylines of up to 200 points.
-        ASSERT_EQ(a.Calls.size(), b.Calls.size());
-        for (std::size_t i = 0; i < a.Calls.size(); ++i) {
+        // The same canvas calls with the same pens, polylines of up to 200 points, unless the
+        // series may hand the canvas its columns reduced: world points with a pen that paints
+        // the union of its segments (the pictures below must be the same all the same).
+        const bool reducible = !pixels && s.Style != psClear &&
+                               (s.Width > 1 || s.Style == psSolid || s.Style == psInsideFrame);
+        if (reducible && PointsSent(a) < PointsSent(b)) ++reduced;
+        if (!reducible) {
+            ASSERT_EQ(a.Calls.size(), b.Calls.size());
+        }
+        for (std::size_t i = 0; !reducible && i < a.Calls.size(); ++i) {
             ASSERT_EQ(a.Calls[i].What, b.Calls[i].What) << "call " << i;
             ASSERT_EQ(a.Calls[i].Points, b.Calls[i].Points) << "call " << i;
             ASSERT_EQ(a.Calls[i].Pen, b.Calls[i].Pen) << "call " << i;
@@ -329,15 +356,7 @@ TEST_F(SeriesCharts, DrawsWhatItsMoveToAndLineTosDraw) {
             ASSERT_EQ(a.Calls[i].Width, b.Calls[i].Width) << "call " << i;
             ASSERT_EQ(a.Calls[i].Brush, b.Calls[i].Brush) << "call " << i;
         }
-        const TSurface sa = pa->Canvas()->Surface(), sb = pb->Canvas()->Surface();
-        ASSERT_EQ(sa.Width, sb.Width);
-        ASSERT_EQ(sa.Height, sb.Height);
-        for (Integer y = 0; y < sa.Height; ++y)
-            for (Integer x = 0; x < sa.Width; ++x)
-                ASSERT_EQ(sa.Bits[std::size_t(y) * sa.Stride + x], sb.Bits[std::size_t(y) * sb.Stride + x])
-                    << "pixel " << x << "," << y;
-        EXPECT_EQ(series->Renderer().PenPosition(), lineTos->Renderer().PenPosition());
-        EXPECT_EQ(series->Renderer().PenPositionKnown(), lineTos->Renderer().PenPositionKnown());
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePictures(*pa, *pb));
         polylines += static_cast<int>(a.Of(TCanvasProbe::cPolyline).size());
         pixelModes += pixels;
         logs += s.LogX || s.LogY;
@@ -348,6 +367,84 @@ TEST_F(SeriesCharts, DrawsWhatItsMoveToAndLineTosDraw) {
     EXPECT_GT(pixelModes, 30);
     EXPECT_GT(logs, 40);
     EXPECT_GT(evens, 30);
+    EXPECT_GT(reduced, 10);
+}
+
+// Curves of many points to a pixel column, where the series hands the canvas each column's
+// few deciding points: noise, a sine, steps and sawtooth runs (whose last point in a column is
+// often its extreme), X values right on the columns' edges, far outside the area, and now and
+// then a gap; both layouts, reversed ranges, pens one to four pixels wide.
+TEST_F(SeriesCharts, DenseCurvesDrawWhatTheirLineTosDraw) {
+    CurveMaker r(4242);
+    int reduced = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        Settings s;
+        s.Layer = 1 + r.Pick(2);
+        s.XLow = r.Real(-50, 50);
+        s.XHigh = s.XLow + r.Real(1, 1e3);
+        s.YLow = r.Real(-50, 50);
+        s.YHigh = s.YLow + r.Real(0.5, 500);
+        if (r.Pick(3) == 0) std::swap(s.XLow, s.XHigh);
+        if (r.Pick(3) == 0) std::swap(s.YLow, s.YHigh);
+        s.Width = static_cast<Byte>(r.Pick(3) == 0 ? 2 + r.Pick(3) : 1);
+        s.Style = r.Pick(4) == 0 ? psInsideFrame : psSolid;
+        s.Monochrome = r.Pick(8) == 0;
+        s.Before = r.Pick(2) == 0;
+        s.After = r.Pick(2) == 0;
+
+        // The area is 190 pixels wide: 2 to 100 points a column.
+        const std::size_t n = 400 + static_cast<std::size_t>(r.Pick(19000));
+        const double xl = std::min(s.XLow, s.XHigh), xh = std::max(s.XLow, s.XHigh);
+        const double yl = std::min(s.YLow, s.YHigh), yh = std::max(s.YLow, s.YHigh);
+        const double column = (xh - xl) / 190;
+        const double gaps = r.Pick(3) == 0 ? 0.002 : 0;
+        const int shape = r.Pick(5);
+        Curve c;
+        c.Even = r.Pick(2) == 0;
+        c.X0 = xl - r.Real(0, 0.1) * (xh - xl);
+        c.DX = (xh - xl) * r.Real(1.0, 1.3) / double(n);
+        double walk = (yl + yh) / 2;
+        for (std::size_t i = 0; i < n; ++i) {
+            double x = SampleX(c.X0, c.DX, i);
+            if (!c.Even) {
+                // Pairs: now and then right on a column's edge (as the doubles give it), a step
+                // back, or a point far off to the side.
+                const int odd = r.Pick(50);
+                if (odd == 0) x = xl + (std::floor((x - xl) / column) + 0.5) * column;
+                if (odd == 1) x = std::nextafter(x, r.Pick(2) ? kInf : -kInf);
+                if (odd == 2) x -= 3 * column;
+                if (odd == 3) x = r.Pick(2) ? 1e12 : -1e12;
+            }
+            double y = walk;
+            switch (shape) {
+                case 0: y = yl + r.Real(0, 1) * (yh - yl); break;
+                case 1: y = (yl + yh) / 2 + 0.4 * (yh - yl) * std::sin(double(i) * 6e-3) + r.Real(-0.1, 0.1) * (yh - yl); break;
+                case 2:
+                    if (r.Pick(200) == 0) walk = r.Real(yl, yh);
+                    y = walk;
+                    break;
+                case 3: y = yl + (yh - yl) * double(i % 37) / 36; break;
+                default: y = r.Pick(40) == 0 ? (r.Pick(2) ? yh + 1e9 : yl - 1e9) : r.Real(yl, yh); break;
+            }
+            if (gaps > 0 && r.Real(0, 1) < gaps) {
+                if (r.Pick(2)) y = r.Pick(2) ? kNaN : kInf;
+                else if (!c.Even) x = kNaN;
+            }
+            c.X.push_back(x);
+            c.Y.push_back(y);
+        }
+        Fill(s, c);
+
+        TBitmap monoA, monoB;
+        CallRecorder a, b;
+        const TBitmap* pa = Draw(*series, s, monoA, a);
+        const TBitmap* pb = Draw(*lineTos, s, monoB, b);
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePictures(*pa, *pb));
+        if (PointsSent(a) * 2 < PointsSent(b)) ++reduced;
+    }
+    // The columns were reduced in most rounds: the comparison above is about them.
+    EXPECT_GT(reduced, 40);
 }
 
 // =======================================================================================
@@ -495,21 +592,24 @@ TEST_F(SeriesCharts, ALengthBeyondTheLimitIsRefusedBeforeAnythingIsRead) {
 // =======================================================================================
 // Pictures by hand, on the renderer's stage: layer 1 maps (x, y) to canvas (x, 80 − y).
 
-void AddSeries(RenderStage& s, std::shared_ptr<const TqxSeriesPoints> points, TColor color = clBlack) {
+void AddSeries(RenderStage& s, std::shared_ptr<const TqxSeriesPoints> points, TColor color = clBlack,
+               TPenStyle style = psSolid) {
     s.Data->AppendSeries(16, std::move(points), [&](TqxChartItem& it) {
         it.ItemKind = ikSeries;
         it.Layer = 1;
         it.Color = color;
+        it.PenStyle = style;
         it.FillColor = clSilver;
         it.LineWidth = 1;
     });
 }
 
 TEST(SeriesPictures, PolylinesOf200PointsEachStartingWhereTheLastEnded) {
+    // A dashed pen: its pattern runs on along each polyline, so the points go as they are.
     RenderStage s;
     std::vector<double> y(451);
     for (std::size_t i = 0; i < y.size(); ++i) y[i] = double(i % 7);
-    AddSeries(s, TqxSeriesPoints::Even(0, 0.2, y));
+    AddSeries(s, TqxSeriesPoints::Even(0, 0.2, y), clBlack, psDash);
     s.Render();
     const auto polylines = s.Recorder.Of(TCanvasProbe::cPolyline);
     ASSERT_EQ(polylines.size(), 3u);
@@ -521,6 +621,27 @@ TEST(SeriesPictures, PolylinesOf200PointsEachStartingWhereTheLastEnded) {
     // Point 398 (x 79.6, y 6) ends the second one; point 450 (x 90, y 2) the third.
     EXPECT_EQ(polylines[1].Points.back(), (TPoint{80, 74}));
     EXPECT_EQ(polylines[2].Points.back(), (TPoint{90, 78}));
+}
+
+TEST(SeriesPictures, AColumnsLastPointIsPaintedWhenTheCurveLeftItBefore) {
+    // One column, y 10 → 30 → 20 → 30 (canvas 70 → 50 → 60 → 50): the curve ends on 30, but
+    // it was at 30 before and left it, so canvas row 50 is painted. Without the second visit
+    // (10 → 20 → 30) the end point alone is not.
+    const std::vector<double> revisits{10, 30, 20, 30}, climbs{10, 20, 30};
+    for (bool even : {true, false}) {
+        SCOPED_TRACE(even);
+        const auto series = [&](const std::vector<double>& y) {
+            return even ? TqxSeriesPoints::Even(10, 0, y) : TqxSeriesPoints::Pairs(std::vector<double>(y.size(), 10), y);
+        };
+        RenderStage a;
+        AddSeries(a, series(revisits));
+        a.Render();
+        EXPECT_EQ(a.Drawn(), Span(10, 50, 10, 70));
+        RenderStage b;
+        AddSeries(b, series(climbs));
+        b.Render();
+        EXPECT_EQ(b.Drawn(), Span(10, 51, 10, 70));
+    }
 }
 
 TEST(SeriesPictures, GapsAndAZeroStep) {
