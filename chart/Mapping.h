@@ -4,10 +4,12 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <span>
 
+#include "chart/FastLog.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/system/System.h"
 #include "scale/ScaleMath.h"
@@ -51,9 +53,9 @@ struct TChartGeometry {
 // in the double's normal range (mappings outside it take Map for every value); the product and
 // the sum add a rounding each, the extended computation two far smaller ones. Together that is
 // below 4 · 2^-53 · (|K·v| + |D|) plus what an underflowing product can lose; the code allows
-// 2^-48 of it plus 2^-1000. On a logarithmic axis the natural logarithm in double and in
-// extended precision each add an error of the order of a unit in their last place (the C
-// library's documented accuracy); the allowance there is 2^-44, hundreds of times that. The
+// 2^-48 of it plus 2^-1000. On a logarithmic axis the natural logarithm adds its error: below
+// 2^-49 of it for FastLog (FastLog.h), of the order of a unit in the last place for the C
+// library's extended one; the allowance there is 2^-44, dozens of times that. The
 // quick test uses one bound per mapping, the one for |K·v| up to 2^33 + 2|D|. A value with a
 // larger |K·v| lands beyond ±2^33, where r and the extended result clamp alike whatever the
 // error; an infinite or NaN result fails the test (p − r is NaN).
@@ -111,7 +113,8 @@ struct TAxisMapping {
                 break;
             case TFastTerms::fkLogarithmic:
                 if (!(value >= LogFloor)) return LowEnd;  // ≤ 1e-100, or NaN
-                a = Fast.K * std::log(value);
+                if (!(value <= DBL_MAX)) return Map(value);
+                a = Fast.K * FastLog(value);
                 break;
             case TFastTerms::fkConstant:
                 if (Logarithmic && !(value >= LogFloor)) return LowEnd;
@@ -119,11 +122,11 @@ struct TAxisMapping {
             default:
                 return Map(value);
         }
-        const double p = a + Fast.D;
-        const double r = (p + Rounder) - Rounder;
-        if (std::fabs(p - r) < Fast.QuickHalf) return ClampWhole(r);
-        return MapCareful(value, a, p);
+        return MapTerm(value, a);
     }
+    // MapFast on a logarithmic axis (Fast.Kind fkLogarithmic) for a value in LogFloor …
+    // DBL_MAX whose FastLog is known.
+    Integer MapLogarithm(double value, double log) const noexcept { return MapTerm(value, Fast.K * log); }
     // MapFast for each value: out[i] = MapFast(in[i]) for i below the shorter span's size;
     // two values at a time where the processor allows.
     void MapMany(std::span<const double> in, std::span<Integer> out) const noexcept;
@@ -146,6 +149,13 @@ struct TAxisMapping {
     }
 
 private:
+    // The rest of MapFast once a = K · v (or K · ln v) is known.
+    Integer MapTerm(double value, double a) const noexcept {
+        const double p = a + Fast.D;
+        const double r = (p + Rounder) - Rounder;
+        if (std::fabs(p - r) < Fast.QuickHalf) return ClampWhole(r);
+        return MapCareful(value, a, p);
+    }
     // The value failed the quick test: its own bound, or Map.
     Integer MapCareful(double value, double a, double p) const noexcept;
 };
@@ -160,12 +170,47 @@ struct TLayerMapping {
     TAxisMapping X, Y;
 
     TPoint WorldToPixel(double WX, double WY) const noexcept { return {X.Map(WX), Y.Map(WY)}; }
-    // The same through MapFast.
-    TPoint WorldToPixelFast(double WX, double WY) const noexcept { return {X.MapFast(WX), Y.MapFast(WY)}; }
+    // The same through MapFast; on a layer logarithmic on both axes both at once, the same
+    // steps two lanes wide.
+    TPoint WorldToPixelFast(double WX, double WY) const noexcept {
+#if defined(__SSE2__)
+        // Linear first: the test below costs the common case nothing, since MapFast then
+        // knows its kind.
+        if (X.Fast.Kind == TAxisMapping::TFastTerms::fkLinear) return {X.MapFast(WX), Y.MapFast(WY)};
+        if (X.Fast.Kind == TAxisMapping::TFastTerms::fkLogarithmic &&
+            Y.Fast.Kind == TAxisMapping::TFastTerms::fkLogarithmic) {
+            const __m128d v = _mm_set_pd(WY, WX);
+            const __m128d inRange = _mm_and_pd(_mm_cmpge_pd(v, _mm_set1_pd(TAxisMapping::LogFloor)),
+                                               _mm_cmple_pd(v, _mm_set1_pd(DBL_MAX)));
+            if (_mm_movemask_pd(inRange) == 3) return LogPair(v, WX, WY);
+        }
+#endif
+        return {X.MapFast(WX), Y.MapFast(WY)};
+    }
     void PixelToWorld(Extended PX, Extended PY, double& WX, double& WY) const noexcept {
         WX = X.Unmap(PX);
         WY = Y.Unmap(PY);
     }
+
+private:
+#if defined(__SSE2__)
+    // WorldToPixelFast of a point v = (WX, WY) both of whose values MapLogarithm may be asked
+    // about.
+    TPoint LogPair(__m128d v, double WX, double WY) const noexcept {
+        const __m128d logs = FastLogPair(v, WX, WY);
+        const __m128d p = _mm_add_pd(_mm_mul_pd(_mm_set_pd(Y.Fast.K, X.Fast.K), logs), _mm_set_pd(Y.Fast.D, X.Fast.D));
+        const __m128d rounder = _mm_set1_pd(TAxisMapping::Rounder);
+        const __m128d r = _mm_sub_pd(_mm_add_pd(p, rounder), rounder);
+        const __m128d off = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(p, r));
+        if (_mm_movemask_pd(_mm_cmplt_pd(off, _mm_set_pd(Y.Fast.QuickHalf, X.Fast.QuickHalf))) == 3) {
+            // ClampWhole on both.
+            const __m128d limit = _mm_set1_pd(TAxisMapping::PixelMax);
+            const __m128i q = _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(r, limit), _mm_sub_pd(_mm_setzero_pd(), limit)));
+            return {_mm_cvtsi128_si32(q), _mm_cvtsi128_si32(_mm_srli_si128(q, 4))};
+        }
+        return {X.MapLogarithm(WX, _mm_cvtsd_f64(logs)), Y.MapLogarithm(WY, _mm_cvtsd_f64(_mm_unpackhi_pd(logs, logs)))};
+    }
+#endif
 };
 
 // The X axis mapping of a chart area for the range Low … High (High < Low reverses it): Low

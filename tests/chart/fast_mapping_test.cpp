@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -435,6 +436,90 @@ TEST(FastMapping, BatchesOfPairsAndEvenSamplesGiveWorldToPixelMoved) {
     }
     EXPECT_GT(answered, 300);
     EXPECT_GT(declined, 10);
+}
+
+// WorldToPixelFast on layers logarithmic on both axes (both logarithms at once) and on mixed
+// layers, against the extended WorldToPixel: points next to half pixels on either axis, next
+// to 1, over the whole range of doubles, and values the axes cannot place.
+TEST(FastMapping, LogarithmicLayersGiveWorldToPixel) {
+    std::mt19937 rng(2024);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    long checked = 0;
+    for (int m = 0; m < 300; ++m) {
+        TChartGeometry g;
+        g.Width = std::uniform_int_distribution<int>(2, 3000)(rng);
+        g.Height = std::uniform_int_distribution<int>(2, 3000)(rng);
+        g.MarginLeft = std::uniform_int_distribution<int>(-50, 200)(rng);
+        g.MarginTop = std::uniform_int_distribution<int>(-50, 200)(rng);
+        const double lowX = std::pow(10.0, uniform(-90, 90)), lowY = std::pow(10.0, uniform(-90, 90));
+        const double highX = lowX * std::pow(10.0, uniform(-8, 8)), highY = lowY * std::pow(10.0, uniform(-8, 8));
+        TLayerMapping layer;
+        ASSERT_TRUE(ComputeXMapping(g, lowX, highX, m % 5 != 0, layer.X));
+        ASSERT_TRUE(ComputeYMapping(g, lowY, highY, m % 7 != 0, layer.Y));
+        // A world value on the half pixel h of an axis, moved by a few units in the last place.
+        auto nearHalf = [&](const TAxisMapping& a, int i) {
+            const Extended h = std::floor(static_cast<Extended>(uniform(-4000, 4000))) + 0.5L;
+            Extended w = (h - a.D) / a.K;
+            if (a.Logarithmic) w = std::exp(w);
+            double v = static_cast<double>(w);
+            for (int k = i % 5; k > 0; --k) v = std::nextafter(v, k % 2 ? kInf : 0.0);
+            return v;
+        };
+        const double odd[] = {kNaN, kInf, -1.0, 0.0, 1e-100, std::nextafter(1e-100, 1.0), DBL_MAX, DBL_TRUE_MIN};
+        for (int i = 0; i < 200; ++i) {
+            double x = nearHalf(layer.X, i), y = nearHalf(layer.Y, i + 1);
+            switch (i % 10) {
+                case 0: x = 1 + uniform(-0x1p-7, 0x1p-7); break;
+                case 1: y = FromBits(std::uniform_int_distribution<std::uint64_t>(0, 0x7FEFFFFFFFFFFFFF)(rng)); break;
+                case 2: x = odd[i / 10 % 8]; break;
+                case 3: y = lowY * uniform(0.5, 2); break;
+                default: break;
+            }
+            if (!std::isfinite(x) && !std::isnan(x) && i % 20 == 2) x = -x;
+            ASSERT_EQ(layer.WorldToPixelFast(x, y), layer.WorldToPixel(x, y))
+                << std::hexfloat << x << ", " << y << " on layer " << m;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 60000);
+}
+
+// FastLog against the extended-precision logarithm: within 2^-49 of the result everywhere it is
+// used, 1e-100 up to the largest double. Values next to 1 (where the result is small and the
+// series alone answers), at the edges of that region and of every table stretch in several
+// binades, powers of two, and random bit patterns over the whole range.
+TEST(FastMapping, FastLogStaysWithinItsBound) {
+    std::vector<double> values = {1.0, 1e-100, DBL_MAX, 0.5, 2.0, 1.375, 0.6875, 10.0, 1e100, 1e300};
+    for (double d = 0x1p-8; d > 0x1p-60; d /= 2)
+        for (double v : {1 + d, 1 - d, 1 + 0.75 * d, 1 - 0.75 * d}) values.push_back(v);
+    for (int k = -4; k <= 4; ++k)
+        for (double edge : {1 + 0x1p-8, 1 - 0x1p-8}) {
+            double v = edge;
+            for (int i = 0; i < k; ++i) v = std::nextafter(v, kInf);
+            for (int i = 0; i > k; --i) v = std::nextafter(v, 0.0);
+            values.push_back(v);
+        }
+    for (int e = -300; e <= 1000; e += 131)
+        for (std::uint64_t i = 0; i <= 128; ++i) {
+            // Every stretch's start, and its neighbours, in the binade pair of 2^e.
+            const double start = std::ldexp(FromBits(0x3fe6000000000000 + (i << 45)), e);
+            values.push_back(start);
+            values.push_back(std::nextafter(start, 0.0));
+            values.push_back(std::nextafter(start, kInf));
+        }
+    std::mt19937_64 rng(99);
+    const std::uint64_t lo = std::bit_cast<std::uint64_t>(1e-100), hi = std::bit_cast<std::uint64_t>(DBL_MAX);
+    std::uniform_int_distribution<std::uint64_t> bits(lo, hi);
+    std::uniform_real_distribution<double> nearOne(0.5, 2.0);
+    for (int i = 0; i < 400000; ++i) values.push_back(i % 2 ? FromBits(bits(rng)) : nearOne(rng));
+
+    for (double v : values) {
+        if (!(v >= 1e-100 && v <= DBL_MAX)) continue;
+        const Extended want = std::log(static_cast<Extended>(v));
+        const Extended error = std::fabs(static_cast<Extended>(FastLog(v)) - want);
+        ASSERT_LE(error, 0x1p-49L * std::fabs(want)) << std::hexfloat << v;
+    }
+    EXPECT_EQ(FastLog(1.0), 0.0);
 }
 
 }  // namespace
