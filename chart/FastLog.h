@@ -9,7 +9,8 @@
 // ln x = k · ln 2 + ln c + ln(1 + r), r = (z − c) · (1/c). z − c is exact (z and c lie within a
 // factor 2), so r is off by at most 2^-52 of itself, and |r| ≤ 2^-8, where the series
 // ln(1 + r) = r − r²/2 + … − r⁶/6 leaves out less than 2^-58.8 and its evaluation adds less
-// than 2^-52 of itself.
+// than 2^-52 of itself (all but r is below 2^-9 of it, so the order of the steps hardly
+// matters; they go in pairs of terms, which keeps the chain of dependent steps short).
 //
 // Next to 1 (|x − 1| < 2^-8), where the result is small and the table's centres would cancel,
 // the same steps run with c = 1 (entry 128): k is 0 there, r is exactly x − 1 and the result is
@@ -87,7 +88,7 @@ inline std::size_t Slot(std::uint64_t bits) noexcept {
 #if defined(__SSE2__)
 // Two of each constant for the two lanes, loaded as one register each.
 alignas(16) inline constexpr double kPairs[6][2] = {
-    {0.2, 0.2}, {-1.0 / 6, -1.0 / 6}, {-0.25, -0.25}, {1.0 / 3, 1.0 / 3}, {-0.5, -0.5}, {kLn2, kLn2}};
+    {-0.5, -0.5}, {1.0 / 3, 1.0 / 3}, {-0.25, -0.25}, {0.2, 0.2}, {-1.0 / 6, -1.0 / 6}, {kLn2, kLn2}};
 alignas(16) inline constexpr std::uint64_t kBitPairs[2][2] = {{kOffset, kOffset}, {kExponent, kExponent}};
 inline __m128d Pair(std::size_t i) noexcept { return _mm_load_pd(kPairs[i]); }
 inline __m128i BitPair(std::size_t i) noexcept { return _mm_load_si128(reinterpret_cast<const __m128i*>(kBitPairs[i])); }
@@ -101,9 +102,9 @@ inline double FastLog(double x) noexcept {
     const double* e = fastlog::kTable.Slots + fastlog::Slot(bits);
     const double k = static_cast<double>(static_cast<std::int64_t>(tmp) >> 52);
     const double z = std::bit_cast<double>(bits - (tmp & fastlog::kExponent));
-    const double r = (z - e[0]) * e[1];
-    const double series = r + r * r * (-0.5 + r * (1.0 / 3 + r * (-0.25 + r * (0.2 + r * (-1.0 / 6)))));
-    return (k * fastlog::kLn2 + e[2]) + series;
+    const double r = (z - e[0]) * e[1], r2 = r * r;
+    const double q = (-0.5 + r * (1.0 / 3)) + r2 * ((-0.25 + r * 0.2) + r2 * (-1.0 / 6));
+    return (k * fastlog::kLn2 + e[2]) + (r + r2 * q);
 }
 
 #if defined(__SSE2__)
@@ -121,11 +122,11 @@ inline __m128d FastLogPair(__m128d v, double x, double y) noexcept {
     const __m128d z = _mm_castsi128_pd(_mm_sub_epi64(bits, _mm_and_si128(tmp, fastlog::BitPair(1))));
     const __m128d cx = _mm_load_pd(ex), cy = _mm_load_pd(ey);
     const __m128d r = _mm_mul_pd(_mm_sub_pd(z, _mm_unpacklo_pd(cx, cy)), _mm_unpackhi_pd(cx, cy));
-    __m128d q = _mm_add_pd(Pair(0), _mm_mul_pd(r, Pair(1)));
-    q = _mm_add_pd(Pair(2), _mm_mul_pd(r, q));
-    q = _mm_add_pd(Pair(3), _mm_mul_pd(r, q));
-    q = _mm_add_pd(Pair(4), _mm_mul_pd(r, q));
-    const __m128d series = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, r), q));
+    // The series in pairs of terms (as FastLog takes it): a shorter chain of dependent steps.
+    const __m128d r2 = _mm_mul_pd(r, r);
+    const __m128d low = _mm_add_pd(Pair(0), _mm_mul_pd(r, Pair(1)));
+    const __m128d high = _mm_add_pd(_mm_add_pd(Pair(2), _mm_mul_pd(r, Pair(3))), _mm_mul_pd(r2, Pair(4)));
+    const __m128d series = _mm_add_pd(r, _mm_mul_pd(r2, _mm_add_pd(low, _mm_mul_pd(r2, high))));
     const __m128d logc = _mm_loadh_pd(_mm_load_sd(ex + 2), ey + 2);
     return _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set_pd(ky, kx), Pair(5)), logc), series);
 }
