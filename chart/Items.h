@@ -219,6 +219,11 @@ public:
     // alone. Items never change once added, so the runs are found once, for the items added
     // since the last call, and kept until Clear.
     Integer LineToRunEnd(Integer index) const noexcept;
+    // The X and Y of items 0 … count − 1 side by side (X0, Y0, X1, Y1, …): a copy the container
+    // makes once for the items added since the last call and keeps until Clear, so that a long
+    // curve of items is read at 16 bytes a point instead of a whole record. Null when count
+    // is beyond Count or the memory for the copy cannot be had.
+    const double* Coordinates(Integer count) const noexcept;
     // Count and capacity 0; the memory is released (a block of up to 256 KiB is kept for reuse
     // when no other container holds it), the series' points with it unless another container
     // still shows them.
@@ -268,6 +273,8 @@ private:
     // from the item before them, in order (item 0 always starts one and is left out).
     mutable std::vector<Integer> runStarts_;
     mutable Integer scanned_ = 0;
+    // For Coordinates: the X and Y of the first coordinates_.size() / 2 items.
+    mutable std::vector<double> coordinates_;
 };
 
 namespace plotix_testing {

@@ -211,8 +211,8 @@ private:
     template <bool Even>
     std::size_t SeriesColumns(const TItemRenderInput& in, Integer layer, const TqxSeriesPoints& points, std::size_t i);
     template <bool Even>
-    std::size_t SeriesRun(const TItemRenderInput& in, const TPairMapper& pair, Int64 dx, Int64 dy,
-                          const TqxSeriesPoints& points, std::size_t i);
+    std::size_t SeriesRun(const TItemRenderInput& in, const TPairMapper& pair, Int64 dx, Int64 dy, const double* data,
+                          double x0, double step, std::size_t i, std::size_t n);
     void RenderContainer(const TItemRenderInput& in, const std::shared_ptr<const TQxItemContainer>& container,
                          std::span<const std::string> texts, bool isAnnotation, int textFilter);
 

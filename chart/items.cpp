@@ -205,6 +205,9 @@ void TQxItemContainer::Clear() noexcept {
     count_ = capacity_ = 0;
     runStarts_.clear();
     scanned_ = 0;
+    // The copy goes with the items; a small one stays for the next fill, as the block does.
+    if (coordinates_.capacity() * sizeof(double) > kKeepBytes) std::vector<double>().swap(coordinates_);
+    coordinates_.clear();
 }
 
 namespace {
@@ -218,6 +221,26 @@ bool Alike(const TqxChartItem& a, const TqxChartItem& b) noexcept {
 }
 
 }  // namespace
+
+const double* TQxItemContainer::Coordinates(Integer count) const noexcept {
+    if (count < 0 || count > count_) return nullptr;
+    const std::size_t have = coordinates_.size() / 2, want = static_cast<std::size_t>(count);
+    if (have < want) {
+        try {
+            // Grows geometrically, so that a curve drawn as it is added is copied once.
+            if (coordinates_.capacity() < 2 * want) coordinates_.reserve(std::max(2 * want, coordinates_.capacity() * 3 / 2));
+            coordinates_.resize(2 * want);
+        } catch (const std::bad_alloc&) {
+            coordinates_.resize(2 * have);
+            return nullptr;
+        }
+        for (std::size_t k = have; k < want; ++k) {
+            coordinates_[2 * k] = items_[k].X;
+            coordinates_[2 * k + 1] = items_[k].Y;
+        }
+    }
+    return coordinates_.data();
+}
 
 Integer TQxItemContainer::LineToRunEnd(Integer index) const noexcept {
     if (index < 0 || index >= count_) return index + 1;

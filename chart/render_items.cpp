@@ -394,7 +394,16 @@ std::size_t TItemRenderer::JoinRun(const TItemRenderInput& in, const TQxItemCont
         // The container knows how far the items alike this one go: of those only the
         // coordinates are read, the least memory a curve of records can cost.
         const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(container.LineToRunEnd(static_cast<Integer>(i))), n);
+        // Their coordinates packed, as a series holds its points: 16 bytes a point to read
+        // instead of a record's cache lines. A point the pair mapper leaves is taken below.
+        const double* packed = pairs ? container.Coordinates(static_cast<Integer>(end)) : nullptr;
         for (; i < end; ++i) {
+            if (packed != nullptr) {
+                polyCount_ = count;
+                i = SeriesRun<false>(in, pair, dx, dy, packed, 0, 0, i, end);
+                count = polyCount_;
+                if (i == end) break;
+            }
             const TqxChartItem& it = items[i];
             // The items stream through memory once per paint; asking for them ahead pays.
             const auto* ahead = reinterpret_cast<const char*>(&items[std::min(i + 40, n - 1)].X);
@@ -520,7 +529,8 @@ void TItemRenderer::DrawSeries(const TItemRenderInput& in, const TqxChartItem& I
                 i = even ? SeriesColumns<true>(in, Item.Layer, points, i) : SeriesColumns<false>(in, Item.Layer, points, i);
                 if (i == n) break;
             }
-            i = even ? SeriesRun<true>(in, pair, dx, dy, points, i) : SeriesRun<false>(in, pair, dx, dy, points, i);
+            i = even ? SeriesRun<true>(in, pair, dx, dy, points.Data(), points.X0(), points.DX(), i, n)
+                     : SeriesRun<false>(in, pair, dx, dy, points.Data(), 0, 0, i, n);
             if (i == n) break;
         }
         if (!place(i++, q)) {
@@ -691,17 +701,15 @@ std::size_t TItemRenderer::SeriesColumns(const TItemRenderInput& in, Integer lay
     return n;
 }
 
-// Points i, i + 1, … of a series as AddPolylinePoint takes them, up to the first point that
-// the pair mapper leaves to MapFast's careful path (or that is NaN or infinite); returns its
-// index, or the count when all went this way. The pen is known and the settings are taken.
+// Points i, i + 1, … n − 1 of a series (data and, for evenly spaced samples, x0 and step as
+// TqxSeriesPoints holds them) as AddPolylinePoint takes them, up to the first point that the
+// pair mapper leaves to MapFast's careful path (or that is NaN or infinite); returns its index,
+// or n when all went this way. The pen is known and the settings are taken.
 template <bool Even>
 std::size_t TItemRenderer::SeriesRun(const TItemRenderInput& in, const TPairMapper& mapper, Int64 dx, Int64 dy,
-                                     const TqxSeriesPoints& points, std::size_t i) {
+                                     const double* data, double x0, double step, std::size_t i, std::size_t n) {
     // A copy of its own, which the stores into the buffer cannot touch.
     const TPairMapper pair = mapper;
-    const std::size_t n = points.Count();
-    const double* data = points.Data();
-    const double x0 = points.X0(), step = points.DX();
     const Integer pdx = static_cast<Integer>(dx), pdy = static_cast<Integer>(dy);
     TPoint* buffer = poly_.data();
     const bool opened = polyCount_ == 0;

@@ -577,6 +577,30 @@ TEST(ItemContainerRuns, LineToRunsEndWhereAnAttributeChanges) {
     EXPECT_EQ(c.LineToRunEnd(-1), 0);
     EXPECT_EQ(c.LineToRunEnd(12), 13);
 
+    // The packed coordinates follow the items, also those added after an earlier call.
+    const auto coordinates = [&](const TQxItemContainer& from) {
+        const double* xy = from.Coordinates(from.Count());
+        std::vector<double> got;
+        if (xy != nullptr) got.assign(xy, xy + 2 * from.Count());
+        std::vector<double> want;
+        for (const TqxChartItem& it : from.Items()) {
+            want.push_back(it.X);
+            want.push_back(it.Y);
+        }
+        EXPECT_EQ(got, want);
+    };
+    auto place = [](TQxItemContainer& into, double x, double y) {
+        TqxChartItem& it = into.Prepare(4);
+        it.ItemKind = ikLineTo;
+        it.X = x;
+        it.Y = y;
+        into.Commit();
+    };
+    coordinates(c);
+    place(c, 7.5, -2.25);
+    coordinates(c);
+    EXPECT_EQ(c.Coordinates(c.Count() + 1), nullptr);
+
     // Cleared and refilled in the same memory: the runs are those of the new items.
     c.Clear();
     add(c, ikLineTo);
@@ -584,14 +608,21 @@ TEST(ItemContainerRuns, LineToRunsEndWhereAnAttributeChanges) {
     add(c, ikLineTo, clRed);
     EXPECT_EQ(c.LineToRunEnd(0), 1);
     EXPECT_EQ(c.LineToRunEnd(1), 3);
+    place(c, 1, 2);
+    coordinates(c);
 
     // A snapshot finds the same runs, and each side's additions count only for itself.
     const std::shared_ptr<TQxItemContainer> s = c.Snapshot();
     add(c, ikLineTo, clRed);
     add(*s, ikLineTo, clBlue);
-    EXPECT_EQ(c.LineToRunEnd(1), 4);
+    EXPECT_EQ(c.LineToRunEnd(1), 3);  // item 3 has none of the attributes
+    EXPECT_EQ(c.LineToRunEnd(4), 5);
     EXPECT_EQ(s->LineToRunEnd(1), 3);
     EXPECT_EQ(s->LineToRunEnd(3), 4);
+    place(c, 3, 4);
+    place(*s, 5, 6);
+    coordinates(c);
+    coordinates(*s);
 }
 
 }  // namespace
