@@ -114,6 +114,13 @@ void SolidCopyLine(const Target& t, Int64 x0, Int64 y0, Int64 x1, Int64 y1,
                    std::uint32_t pixel) noexcept {
     Walk w;
     if (!Prepare(t, x0, y0, x1, y1, w)) return;
+    if (w.TwoMin == 0) {
+        // Straight along a row or a column (a reduced curve is mostly columns): no minor steps
+        // to test for.
+        std::uint32_t* p = w.P;
+        for (Int64 k = 0; k < w.Count; ++k, p += w.MajStep) *p = pixel;
+        return;
+    }
     Run(w, [pixel](std::uint32_t* p, Int64) { *p = pixel; });
 }
 
