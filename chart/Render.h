@@ -36,8 +36,10 @@
 //
 // Series (kind 25). A series item draws the points its container keeps for it
 // (TQxItemContainer::SeriesAt) exactly as a move-to to the first point followed by a line-to
-// to every further point, all with the record's attributes, would: the same polylines, gaps
-// and pen position. Its record fires the item event once; what the handler leaves in the copy
+// to every further point, all with the record's attributes, would: the same pixels, gaps and
+// pen position, and the same polylines unless the pen paints the union of its segments, when
+// each pixel column's run of points reaches the canvas as the few points that decide it
+// (SeriesColumns). Its record fires the item event once; what the handler leaves in the copy
 // (colours, style, width, layer, coordinate mode) applies to every point, another kind draws
 // the record as that kind. A record of kind 25 that is no series of its container (a handler
 // may make one) is passed over like the kinds without a drawing.
