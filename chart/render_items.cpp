@@ -297,6 +297,8 @@ void TItemRenderer::StartItems(const TItemRenderInput& in) {
     c->SetTextAlign(TA_LEFT | TA_TOP);
 }
 
+namespace {
+
 // Whether a record is a world line-to of one layer and class with the given colour, fill,
 // style and width, tested on all those fields at once: the record's bytes, 16 at a time, are
 // compared under a mask with the bytes they must hold. A style outside the enumeration does
@@ -361,6 +363,8 @@ static_assert(TLineToMatch::Covered(offsetof(TqxChartItem, Color), sizeof(TColor
               TLineToMatch::Covered(offsetof(TqxChartItem, Layer), sizeof(Integer)) &&
               TLineToMatch::Covered(offsetof(TqxChartItem, CoordMode), 1),
               "the matched fields must lie in the compared pieces");
+
+}  // namespace
 
 // The common case of a long curve, without the detours of Draw: an open polyline means that
 // the pen is known and that the caches hold the settings of its line-tos (every other kind
